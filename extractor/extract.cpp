@@ -1,0 +1,65 @@
+#include "run.h"
+
+#include "keys.h"
+#include "stream.h"
+#include "strlib.h"
+
+namespace {
+
+const char kTrigger[] = "[ PROJECT FILE:";
+constexpr str_size kTriggerLen = sizeof kTrigger - 1;
+constexpr char kClosing = ']';
+constexpr str_size kMaxOutName = 79;
+
+// The trigger text is upper case, so folding the line's bytes is enough.
+bool is_trigger(const char* line)
+{
+    for (str_size i = 0; i < kTriggerLen; ++i) {
+        if (str_upch(line[i]) != kTrigger[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int find_trigger()
+{
+    bool found = false;
+    while (run_status == ST_OK && !found && read_line(line_buf))
+        found = is_trigger(line_buf);
+    if (!found)
+        return 0;
+    str_word(out_name, str_truncate(str_ltrim(str_delete(line_buf, 0, kTriggerLen)), kMaxOutName));
+    if (str_empty(out_name)) {
+        str_before(out_name, in_name, ".");
+        str_ncopy(str_end(out_name), ".PRJ", 4);
+    }
+    stream_printf(stream_stderr(), "DELVEX v1.2: %s ==> %s\n", in_name, out_name);
+    return 1;
+}
+
+int confirm_overwrite()
+{
+    if (opt_yes || !file_exists(out_name))
+        return 1;
+    stream_printf(stream_stderr(), "Destination file exists. Overwrite? [Y/N]: ");
+    char answer;
+    do {
+        // An exhausted standard input can never say Y: take it as N rather
+        // than wait forever.
+        answer = key_input_ended() ? 'N' : str_upch(static_cast<char>(get_key()));
+    } while (answer != 'Y' && answer != 'N');
+    stream_printf(stream_stderr(), "%c\n", answer);
+    return answer == 'Y';
+}
+
+void copy_block()
+{
+    open_output();
+    while (run_status == ST_OK && read_line(line_buf)) {
+        if (line_buf[0] == kClosing)
+            break;
+        write_line(str_ltrim(line_buf));
+    }
+}

@@ -1,0 +1,10 @@
+#include "run.h"
+
+#include "stream.h"
+
+int main(int argc, char** argv)
+{
+    int status = run_extractor(argc, argv);
+    stream_flush(stream_stdout());
+    return status;
+}

@@ -1,0 +1,104 @@
+#include "run.h"
+
+#include "stream.h"
+#include "strlib.h"
+
+Stream* msg_stream;
+Stream* in_file;
+Stream* out_file;
+std::int16_t run_status;
+char line_buf[LINE_ROOM];
+char in_name[NAME_ROOM];
+std::uint16_t in_open;
+char out_name[NAME_ROOM];
+std::uint16_t out_open;
+std::uint16_t opt_help;
+std::uint16_t opt_yes;
+
+const char* const status_msg[6] = {
+    "",
+    "Command syntax error",
+    "File not found",
+    "File creation error",
+    "Read error",
+    "Write error",
+};
+
+namespace {
+
+const char* const usage_text[] = {
+    "DELVEX v1.2 - Extract project file from C source",
+    "Usage  : DELVEX infile[.ext] [/option... [...]]",
+    "Default: .ext = .C",
+    "Options: /H Send this help text to (redirected) output.",
+    "         /Y Overwrite any existing project file without confirmation.",
+    "",
+    "The input file is scanned for project file information in the format:",
+    "  [ PROJECT FILE: filename.ext",
+    "  ...",
+    "  ]",
+    "The '[' and ']' brackets should be in column 1. The first line is the",
+    "trigger line. The opening '[' and capital letter part must be exactly",
+    "as above, although letters may be in lower case. 'filename.ext' may be",
+    "omitted, in which case it defaults to 'infile.PRJ'.",
+    "",
+    "If this trigger line is found, all lines between the '[' and ']' lines",
+    "are copied to a file created with the (defaulted) name 'filename.ext',",
+    "omitting any leading white space.",
+    "",
+    "When 'filename.ext' already exists and the /Y option is not specified,",
+    "the program asks for confirmation to overwrite the existing file.",
+};
+
+} // namespace
+
+int run_extractor(int argc, char** argv)
+{
+    init_run(argc, argv);
+    if (run_status == ST_OK && find_trigger() && confirm_overwrite())
+        copy_block();
+    finish_run();
+    return run_status;
+}
+
+void init_run(int argc, char** argv)
+{
+    run_status = ST_OK;
+    str_clear(in_name);
+    in_open = 0;
+    str_clear(out_name);
+    out_open = 0;
+    opt_help = 0;
+    opt_yes = 0;
+    parse_args(argc, argv);
+    if (run_status == ST_OK)
+        open_input();
+}
+
+void finish_run()
+{
+    if (in_open)
+        close_input();
+    if (out_open)
+        close_output();
+    if (run_status == ST_OK)
+        return;
+    select_msg_stream();
+    if (run_status == ST_SYNTAX) {
+        show_usage();
+        return;
+    }
+    const char* name = (run_status == ST_NOT_FOUND || run_status == ST_READ) ? in_name : out_name;
+    stream_printf(msg_stream, "DELVEX - %s: %s\n", status_msg[run_status], name);
+}
+
+void select_msg_stream()
+{
+    msg_stream = opt_help ? stream_stdout() : stream_stderr();
+}
+
+void show_usage()
+{
+    for (const char* line : usage_text)
+        stream_printf(msg_stream, "%s\n", line);
+}

@@ -1,0 +1,71 @@
+// The extractor's run state and its steps.
+//
+// A run is one pass: read the command line, open the input, find the trigger
+// line, confirm an overwrite, copy the block, close, report. Every step looks
+// at run_status first and does nothing once it is non-zero, so the first
+// failure decides the exit code (a failed close of the destination aside).
+#ifndef DELVEX_EXTRACTOR_RUN_H
+#define DELVEX_EXTRACTOR_RUN_H
+
+#include <cstdint>
+
+struct Stream;
+
+enum : std::int16_t {
+    ST_OK = 0,
+    ST_SYNTAX = 1,
+    ST_NOT_FOUND = 2,
+    ST_CREATE = 3,
+    ST_READ = 4,
+    ST_WRITE = 5,
+};
+
+// A line holds at most 254 characters and its NUL.
+constexpr int LINE_ROOM = 255;
+// Names keep at most 79 characters of what was given, but the rules add to
+// them: a 79-character input name takes ".C" (81), and a default destination
+// name is up to 79 characters of base plus ".PRJ" (83). Room for 83 and NUL.
+constexpr int NAME_ROOM = 84;
+// The command line's working copy: up to 127 characters of one argument.
+constexpr int ARG_ROOM = 128;
+
+extern Stream* msg_stream;
+extern Stream* in_file;
+extern Stream* out_file;
+extern std::int16_t run_status;
+extern char line_buf[LINE_ROOM];
+extern char in_name[NAME_ROOM];
+extern std::uint16_t in_open;
+extern char out_name[NAME_ROOM];
+extern std::uint16_t out_open;
+extern std::uint16_t opt_help;
+extern std::uint16_t opt_yes;
+
+extern const char* const status_msg[6];
+
+// Run driver and report.
+int run_extractor(int argc, char** argv); // the whole run; returns the exit code
+void init_run(int argc, char** argv);
+void finish_run();
+void select_msg_stream();
+void show_usage();
+
+// Command line.
+void parse_args(int argc, char** argv);
+void parse_options(char* work);
+
+// Text files.
+int file_exists(const char* name);
+void open_input();
+void close_input();
+int read_line(char* buf);
+void open_output();
+void close_output();
+void write_line(const char* s);
+
+// Block extraction.
+int find_trigger();
+int confirm_overwrite();
+void copy_block();
+
+#endif

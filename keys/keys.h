@@ -1,0 +1,35 @@
+// Console keys: one keystroke as a one-byte key code, and small prompts.
+//
+// A plain keystroke gives its own byte (Enter 0x0D, Esc 0x1B, Backspace 0x08,
+// Ctrl+C 0x03). An extended key (cursor block, function keys, Alt with a
+// letter or digit...) gives its code from ext_key_table, 0x80 and up, or 0
+// for an extended key without a code.
+#ifndef DELVEX_KEYS_H
+#define DELVEX_KEYS_H
+
+#include <cstdint>
+
+// Key codes of the extended keys, indexed by PC scan code.
+extern const unsigned char ext_key_table[256];
+
+// Waits for one keystroke and returns its key code; nothing is echoed.
+// Once console input has ended, returns 0 at once (see key_input_ended).
+unsigned char get_key();
+
+// 1 once console input has ended (a closed pipe, an exhausted file, a hung-up
+// terminal): a caller waiting for a particular key must stop waiting.
+int key_input_ended();
+
+// Writes "<prompt>? (Y/N) : " to the console and waits for Y or N (either
+// case); echoes the letter and CR LF. 1 for Y, 0 for N, and 0 (echoing N)
+// when console input ends.
+std::int16_t ask_yes_no(const char* prompt);
+
+// As ask_yes_no with "(J/N)" and J for yes.
+std::int16_t ask_ja_nee(const char* prompt);
+
+// Writes " CR:" and waits for Enter (0x0D), then writes CR LF. Returns
+// also when console input ends.
+void wait_enter();
+
+#endif

@@ -1,0 +1,19 @@
+// DOS file names on a case-sensitive POSIX file system.
+//
+// The tool upper-cases its input name and users type names such as
+// ..\SRC\FOO.C, so names are resolved as DOS would see them:
+// - '\' and '/' both separate directories;
+// - a component with no exact match takes the existing entry that differs
+//   only in the case of ASCII letters (the first such entry in byte order);
+// - a component with no match at all is kept as written, so a new file is
+//   created under the name the user gave.
+#ifndef DELVEX_PLATFORM_DOSNAME_H
+#define DELVEX_PLATFORM_DOSNAME_H
+
+#include <cstddef>
+
+// Writes the POSIX path for name into out (outsize bytes). 0 on success, -1
+// when the result does not fit.
+int dos_resolve_path(const char* name, char* out, std::size_t outsize);
+
+#endif

@@ -1,0 +1,369 @@
+#include "stream.h"
+
+#include "dosname.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kDefaultReadBuffer = 4096;
+// Destination files: large enough that a block is written in few calls,
+// small enough to keep the whole tool within a couple of pages of memory.
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+constexpr std::size_t kStdoutBuffer = 4096;
+
+constexpr unsigned char kCtrlZ = 0x1A;
+
+unsigned char stdout_buf[kStdoutBuffer];
+Stream std_out = {1, true, true, false, false, false, stdout_buf, kStdoutBuffer, 0, 0, false};
+Stream std_err = {2, true, true, false, false, false, nullptr, 0, 0, 0, false};
+
+// write(2) until everything is out; retries interrupted and partial writes.
+int write_all(int fd, const unsigned char* data, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t done = ::write(fd, data, n);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        data += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return 0;
+}
+
+Stream* stream_new(int fd, bool text, bool writing)
+{
+    Stream* s = static_cast<Stream*>(std::calloc(1, sizeof(Stream)));
+    if (!s)
+        return nullptr;
+    s->fd = fd;
+    s->text = text;
+    s->writing = writing;
+    s->owns_fd = true;
+    return s;
+}
+
+bool give_buffer(Stream* s, std::size_t size)
+{
+    unsigned char* buf = static_cast<unsigned char*>(std::malloc(size));
+    if (!buf)
+        return false;
+    if (s->buf_owned)
+        std::free(s->buf);
+    s->buf = buf;
+    s->cap = size;
+    s->buf_owned = true;
+    return true;
+}
+
+// Opens the resolved name; refuses directories, which are never files here.
+int open_file(const char* name, int flags)
+{
+    char path[PATH_MAX];
+    if (dos_resolve_path(name, path, sizeof path) != 0)
+        return -1;
+    int fd = ::open(path, flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Refills an empty read buffer. false at end of input or on error.
+bool refill(Stream* s)
+{
+    if (s->at_eof || s->failed)
+        return false;
+    for (;;) {
+        ssize_t got = ::read(s->fd, s->buf, s->cap);
+        if (got > 0) {
+            s->pos = 0;
+            s->len = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got == 0) {
+            s->at_eof = true;
+            return false;
+        }
+        if (errno != EINTR) {
+            s->failed = true;
+            return false;
+        }
+    }
+}
+
+// Appends bytes to a write buffer, writing it out whenever it fills.
+int put_raw(Stream* s, const unsigned char* data, std::size_t n)
+{
+    if (s->cap == 0)
+        return write_all(s->fd, data, n);
+    while (n > 0) {
+        if (s->pos == s->cap) {
+            if (stream_flush(s) != 0)
+                return -1;
+        }
+        // A piece at least a buffer long skips the copy when nothing is held.
+        if (s->pos == 0 && n >= s->cap)
+            return write_all(s->fd, data, n) == 0 ? 0 : (s->failed = true, -1);
+        std::size_t room = s->cap - s->pos;
+        std::size_t take = n < room ? n : room;
+        std::memcpy(s->buf + s->pos, data, take);
+        s->pos += take;
+        data += take;
+        n -= take;
+    }
+    return 0;
+}
+
+// Text translation for writing: each LF goes out as CR LF.
+int put_text(Stream* s, const unsigned char* data, std::size_t n)
+{
+    static const unsigned char crlf[2] = {'\r', '\n'};
+    while (n > 0) {
+        const void* lf = std::memchr(data, '\n', n);
+        std::size_t run = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : n;
+        if (run && put_raw(s, data, run) != 0)
+            return -1;
+        if (!lf)
+            break;
+        if (put_raw(s, crlf, 2) != 0)
+            return -1;
+        data += run + 1;
+        n -= run + 1;
+    }
+    return 0;
+}
+
+// An unbuffered text stream gets the whole translated piece in one write(2).
+int put_text_unbuffered(Stream* s, const unsigned char* data, std::size_t n)
+{
+    unsigned char local[1024];
+    std::size_t lfs = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        lfs += data[i] == '\n';
+    std::size_t size = n + lfs;
+    unsigned char* out = size <= sizeof local ? local : static_cast<unsigned char*>(std::malloc(size));
+    if (!out)
+        return put_text(s, data, n); // piecewise, but nothing is lost
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (data[i] == '\n')
+            out[j++] = '\r';
+        out[j++] = data[i];
+    }
+    int rc = write_all(s->fd, out, size);
+    if (out != local)
+        std::free(out);
+    return rc;
+}
+
+} // namespace
+
+Stream* stream_open(const char* name, const char* mode)
+{
+    bool writing = mode[0] == 'w';
+    bool text = mode[1] == 't';
+    int fd = open_file(name, writing ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY);
+    if (fd < 0)
+        return nullptr;
+    Stream* s = stream_new(fd, text, writing);
+    if (!s || !give_buffer(s, writing ? kWriteBuffer : kDefaultReadBuffer)) {
+        std::free(s);
+        ::close(fd);
+        return nullptr;
+    }
+    return s;
+}
+
+Stream* stream_open_output_avoiding(const char* name, const Stream* avoid)
+{
+    int fd = open_file(name, O_WRONLY | O_CREAT);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    dev_t dev;
+    ino_t ino;
+    bool same = fstat(fd, &st) == 0 && avoid && stream_identity(avoid, &dev, &ino) &&
+                st.st_dev == dev && st.st_ino == ino;
+    // Only regular files are emptied: a device or pipe takes no truncation.
+    if (same || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return nullptr;
+    }
+    Stream* s = stream_new(fd, true, true);
+    if (!s || !give_buffer(s, kWriteBuffer)) {
+        std::free(s);
+        ::close(fd);
+        return nullptr;
+    }
+    return s;
+}
+
+int stream_set_buffer(Stream* s, std::size_t size)
+{
+    if (s->writing || s->pos != s->len)
+        return -1;
+    return give_buffer(s, size) ? 0 : -1;
+}
+
+std::size_t stream_read_line(Stream* s, char* buf, std::size_t max)
+{
+    std::size_t stored = 0;
+    while (stored < max) {
+        if (s->pos == s->len && !refill(s))
+            break;
+        const unsigned char* from = s->buf + s->pos;
+        std::size_t avail = s->len - s->pos;
+        std::size_t want = max - stored;
+        std::size_t span = avail < want ? avail : want;
+        if (!s->text) {
+            const void* lf = std::memchr(from, '\n', span);
+            std::size_t take = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1 : span;
+            std::memcpy(buf + stored, from, take);
+            stored += take;
+            s->pos += take;
+            if (lf)
+                break;
+            continue;
+        }
+        // Text: copy up to the LF, dropping CR and stopping at Ctrl+Z. The
+        // span may hold CRs, so it is bounded by the bytes available, and
+        // `stored` by max.
+        std::size_t i = 0;
+        bool line_done = false;
+        while (i < avail && stored < max) {
+            unsigned char c = from[i++];
+            if (c == '\r')
+                continue;
+            if (c == kCtrlZ) {
+                s->at_eof = true;
+                s->pos = s->len;
+                buf[stored] = '\0';
+                return stored;
+            }
+            buf[stored++] = static_cast<char>(c);
+            if (c == '\n') {
+                line_done = true;
+                break;
+            }
+        }
+        s->pos += i;
+        if (line_done)
+            break;
+    }
+    if (s->failed) {
+        buf[0] = '\0';
+        return 0;
+    }
+    buf[stored] = '\0';
+    return stored;
+}
+
+int stream_eof(const Stream* s)
+{
+    return s->at_eof;
+}
+
+int stream_error(const Stream* s)
+{
+    return s->failed;
+}
+
+int stream_write(Stream* s, const char* data, std::size_t n)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    int rc;
+    if (!s->text)
+        rc = put_raw(s, bytes, n);
+    else if (s->cap == 0)
+        rc = put_text_unbuffered(s, bytes, n);
+    else
+        rc = put_text(s, bytes, n);
+    if (rc != 0)
+        s->failed = true;
+    return rc;
+}
+
+int stream_printf(Stream* s, const char* fmt, ...)
+{
+    char local[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(local, sizeof local, fmt, ap);
+    va_end(ap);
+    if (n < 0)
+        return -1;
+    if (static_cast<std::size_t>(n) < sizeof local)
+        return stream_write(s, local, static_cast<std::size_t>(n));
+    char* big = static_cast<char*>(std::malloc(static_cast<std::size_t>(n) + 1));
+    if (!big)
+        return -1;
+    va_start(ap, fmt);
+    std::vsnprintf(big, static_cast<std::size_t>(n) + 1, fmt, ap);
+    va_end(ap);
+    int rc = stream_write(s, big, static_cast<std::size_t>(n));
+    std::free(big);
+    return rc;
+}
+
+int stream_flush(Stream* s)
+{
+    if (!s->writing || s->pos == 0)
+        return 0;
+    std::size_t held = s->pos;
+    s->pos = 0;
+    if (write_all(s->fd, s->buf, held) != 0) {
+        s->failed = true;
+        return -1;
+    }
+    return 0;
+}
+
+int stream_close(Stream* s)
+{
+    int rc = stream_flush(s);
+    // A write that failed earlier lost data even if this flush had none left.
+    if (s->writing && s->failed)
+        rc = -1;
+    if (s->owns_fd && ::close(s->fd) != 0 && rc == 0)
+        rc = -1;
+    if (s->buf_owned)
+        std::free(s->buf);
+    std::free(s);
+    return rc;
+}
+
+Stream* stream_stdout()
+{
+    return &std_out;
+}
+
+Stream* stream_stderr()
+{
+    return &std_err;
+}
+
+int stream_identity(const Stream* s, dev_t* dev, ino_t* ino)
+{
+    struct stat st;
+    if (fstat(s->fd, &st) != 0)
+        return 0;
+    *dev = st.st_dev;
+    *ino = st.st_ino;
+    return 1;
+}

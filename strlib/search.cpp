@@ -1,0 +1,181 @@
+#include "strlib.h"
+
+#include "heap.h"
+
+#include <cstring>
+
+namespace {
+
+str_size position_of(const char* s, const char* hit)
+{
+    return hit ? static_cast<str_size>(hit - s) : STR_NOT_FOUND;
+}
+
+// The other case of an ASCII letter; any other byte is returned as is.
+char other_case(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return static_cast<char>(c - ('a' - 'A'));
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<char>(c + ('a' - 'A'));
+    return c;
+}
+
+// First byte of s equal to c ignoring case; c == 0 finds the NUL.
+const char* first_folded(const char* s, char c)
+{
+    char other = other_case(c);
+    if (other == c)
+        return std::strchr(s, c);
+    // strcspn stops at the NUL, which a letter never matches.
+    const char pair[3] = {c, other, '\0'};
+    const char* p = s + std::strcspn(s, pair);
+    return *p ? p : nullptr;
+}
+
+// Last byte of s equal to c ignoring case; c == 0 finds the NUL.
+const char* last_folded(const char* s, char c)
+{
+    char other = other_case(c);
+    if (other == c)
+        return std::strrchr(s, c);
+    std::size_t len = std::strlen(s);
+    const char* hit = static_cast<const char*>(memrchr(s, c, len));
+    // Only a later occurrence of the other case can beat the first hit.
+    const char* from = hit ? hit + 1 : s;
+    const char* later = static_cast<const char*>(memrchr(from, other, static_cast<std::size_t>(s + len - from)));
+    return later ? later : hit;
+}
+
+void upcase(char* s)
+{
+    for (; *s; ++s)
+        *s = str_upch(*s);
+}
+
+// Runs search over upper-cased heap copies of s and sub. A copy that cannot
+// be made gives STR_NOT_FOUND, which the caller cannot tell from a miss.
+str_size folded_search(const char* s, const char* sub, str_size (*search)(const char*, const char*))
+{
+    str_size result = STR_NOT_FOUND;
+    char* s_copy = heap_dup_string(s);
+    char* sub_copy = s_copy ? heap_dup_string(sub) : nullptr;
+    if (sub_copy) {
+        upcase(s_copy);
+        upcase(sub_copy);
+        result = search(s_copy, sub_copy);
+    }
+    str_release(&sub_copy);
+    str_release(&s_copy);
+    return result;
+}
+
+} // namespace
+
+str_size str_chpos(const char* s, char c)
+{
+    return position_of(s, std::strchr(s, c));
+}
+
+str_size str_chrpos(const char* s, char c)
+{
+    return position_of(s, std::strrchr(s, c));
+}
+
+str_size str_ichpos(const char* s, char c)
+{
+    return position_of(s, first_folded(s, c));
+}
+
+char* str_ichr(const char* s, char c)
+{
+    return const_cast<char*>(first_folded(s, c));
+}
+
+str_size str_ichrpos(const char* s, char c)
+{
+    return position_of(s, last_folded(s, c));
+}
+
+char* str_ichrr(const char* s, char c)
+{
+    return const_cast<char*>(last_folded(s, c));
+}
+
+str_size str_pos(const char* s, const char* sub)
+{
+    return position_of(s, str_find(s, sub));
+}
+
+char* str_rfind(const char* s, const char* sub)
+{
+    std::size_t sub_len = std::strlen(sub);
+    std::size_t len = std::strlen(s);
+    if (sub_len == 0 || len < sub_len)
+        return nullptr;
+    // Candidates are the places of sub's first byte at or before the last
+    // place where sub still fits, tried from the back.
+    std::size_t span = len - sub_len + 1;
+    while (span != 0) {
+        const char* p = static_cast<const char*>(memrchr(s, sub[0], span));
+        if (!p)
+            break;
+        if (std::memcmp(p, sub, sub_len) == 0)
+            return const_cast<char*>(p);
+        span = static_cast<std::size_t>(p - s);
+    }
+    return nullptr;
+}
+
+str_size str_rpos(const char* s, const char* sub)
+{
+    return position_of(s, str_rfind(s, sub));
+}
+
+str_size str_ipos(const char* s, const char* sub)
+{
+    return folded_search(s, sub, str_pos);
+}
+
+char* str_ifind(const char* s, const char* sub)
+{
+    str_size pos = str_ipos(s, sub);
+    return pos == STR_NOT_FOUND ? nullptr : const_cast<char*>(s + pos);
+}
+
+str_size str_irpos(const char* s, const char* sub)
+{
+    return folded_search(s, sub, str_rpos);
+}
+
+char* str_irfind(const char* s, const char* sub)
+{
+    str_size pos = str_irpos(s, sub);
+    return pos == STR_NOT_FOUND ? nullptr : const_cast<char*>(s + pos);
+}
+
+char* str_after(const char* s, const char* sub)
+{
+    const char* hit = str_find(s, sub);
+    if (hit)
+        return const_cast<char*>(hit + std::strlen(sub));
+    return const_cast<char*>(s + std::strlen(s));
+}
+
+char* str_right(const char* s, str_size n)
+{
+    std::size_t len = std::strlen(s);
+    if (n == 0)
+        return const_cast<char*>(s + len);
+    if (n < len)
+        return const_cast<char*>(s + len - n);
+    return const_cast<char*>(s);
+}
+
+char* str_mid(char* dst, const char* src, str_size pos, str_size n)
+{
+    // Looks at no more than pos + 1 bytes to tell whether pos is inside src.
+    if (strnlen(src, static_cast<std::size_t>(pos) + 1) > pos)
+        return str_ncopy(dst, src + pos, n);
+    return str_clear(dst);
+}

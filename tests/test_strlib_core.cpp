@@ -1,0 +1,200 @@
+#include "strlib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A buffer with guard bytes behind the room an operation may use, so a test
+// can tell exactly how far a write went.
+struct Buf {
+    char bytes[300];
+    explicit Buf(const std::string& s = "")
+    {
+        std::memset(bytes, '#', sizeof bytes);
+        std::memcpy(bytes, s.c_str(), s.size() + 1);
+    }
+    std::string str() const { return bytes; }
+};
+
+TEST(CoreClasses, WhiteSpaceIsExactlySixBytes)
+{
+    for (int b = 0; b < 256; ++b) {
+        char c = static_cast<char>(b);
+        bool want = b == 0x09 || b == 0x0A || b == 0x0B || b == 0x0C || b == 0x0D || b == 0x20;
+        EXPECT_EQ(str_is_space(c), want ? 1 : 0) << "byte " << b;
+    }
+}
+
+TEST(CoreClasses, UpperCasingFoldsOnlyAsciiLetters)
+{
+    for (int b = 0; b < 256; ++b) {
+        char c = static_cast<char>(b);
+        int want = (b >= 'a' && b <= 'z') ? b - 32 : b;
+        EXPECT_EQ(static_cast<unsigned char>(str_upch(c)), want) << "byte " << b;
+    }
+}
+
+TEST(Core, ClearEmptyEnd)
+{
+    Buf b("abc");
+    EXPECT_EQ(str_end(b.bytes), b.bytes + 3);
+    EXPECT_EQ(str_empty(b.bytes), 0);
+    EXPECT_EQ(str_clear(b.bytes), b.bytes);
+    EXPECT_EQ(str_empty(b.bytes), 1);
+    EXPECT_EQ(str_end(b.bytes), b.bytes);
+    EXPECT_EQ(b.bytes[1], 'b') << "clear writes one byte only";
+}
+
+TEST(Core, ChatNeverReadsPastTheEnd)
+{
+    struct Case { const char* s; str_size pos; char want; };
+    const Case cases[] = {
+        {"abc", 0, 'a'}, {"abc", 2, 'c'}, {"abc", 3, '\0'}, {"abc", 4, '\0'},
+        {"abc", STR_ALL, '\0'}, {"", 0, '\0'}, {"\xff", 0, '\xff'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.s) + " @" + std::to_string(c.pos));
+        EXPECT_EQ(str_chat(c.s, c.pos), c.want);
+    }
+}
+
+TEST(Core, Popch)
+{
+    struct Case { const char* in; char want; const char* left; };
+    const Case cases[] = {{"abc", 'a', "bc"}, {"x", 'x', ""}, {"", '\0', ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        Buf b(c.in);
+        EXPECT_EQ(str_popch(b.bytes), c.want);
+        EXPECT_EQ(b.str(), c.left);
+    }
+}
+
+TEST(Core, DeleteClampsPositionAndCount)
+{
+    struct Case { const char* in; str_size pos, n; const char* want; };
+    const Case cases[] = {
+        {"abcdef", 1, 2, "adef"},   {"abcdef", 4, 2, "abcd"},  {"abcdef", 4, STR_ALL, "abcd"},
+        {"abcdef", 0, 0, "abcdef"}, {"abcdef", 6, 1, "abcdef"}, {"abcdef", 9, 1, "abcdef"},
+        {"abcdef", 0, 6, ""},       {"abcdef", 2, STR_ALL, "ab"}, {"abcdef", 5, 1, "abcde"},
+        {"", 0, 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.in) + " " + std::to_string(c.pos) + "," + std::to_string(c.n));
+        Buf b(c.in);
+        EXPECT_EQ(str_delete(b.bytes, c.pos, c.n), b.bytes);
+        EXPECT_EQ(b.str(), c.want);
+    }
+}
+
+TEST(Core, NcopyWritesExactlyKPlusOneBytes)
+{
+    struct Case { const char* src; str_size n; const char* want; };
+    const Case cases[] = {
+        {"abcdef", 3, "abc"}, {"abcdef", 0, ""}, {"abcdef", 6, "abcdef"},
+        {"abcdef", 100, "abcdef"}, {"", 5, ""}, {"ab", STR_ALL, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.src) + " " + std::to_string(c.n));
+        Buf b;
+        EXPECT_EQ(str_ncopy(b.bytes, c.src, c.n), b.bytes);
+        std::size_t k = std::strlen(c.want);
+        EXPECT_EQ(b.str(), c.want);
+        EXPECT_EQ(b.bytes[k + 1], '#') << "byte behind the NUL keeps its old value";
+    }
+}
+
+// The tool cuts command-line arguments with str_ncopy; on Linux an argument
+// can be far longer than any position, and must not be read past the count.
+TEST(Core, NcopyDoesNotReadSourcePastCount)
+{
+    char src[4] = {'a', 'b', 'c', 'd'}; // no NUL anywhere
+    Buf b;
+    str_ncopy(b.bytes, src, 4);
+    EXPECT_EQ(b.str(), "abcd");
+}
+
+TEST(Core, FindAndBefore)
+{
+    struct Case { const char* s; const char* sub; int pos; const char* before; };
+    const Case cases[] = {
+        {"xaaab", "aab", 2, "xa"}, {"abc", "abc", 0, ""},  {"abc", "abcd", -1, "abc"},
+        {"abc", "", -1, "abc"},    {"", "", -1, ""},       {"abc", "c", 2, "ab"},
+        {"FOO.C", ".", 3, "FOO"},  {"a.b.c", ".", 1, "a"}, {"abc", "x", -1, "abc"},
+        {"\xe1" "b", "\xc1", -1, "\xe1" "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.s) + " / " + c.sub);
+        const char* hit = str_find(c.s, c.sub);
+        EXPECT_EQ(hit ? hit - c.s : -1, c.pos);
+        Buf b;
+        EXPECT_EQ(str_before(b.bytes, c.s, c.sub), b.bytes);
+        EXPECT_EQ(b.str(), c.before);
+    }
+}
+
+TEST(Core, TrimsRemoveOnlyTheSixWhiteSpaceBytes)
+{
+    struct Case { std::string in, ltrim, rtrim; };
+    const Case cases[] = {
+        {"  ab ", "ab ", "  ab"},
+        {"\t\n\v\f\r ab \t\n\v\f\r", "ab \t\n\v\f\r", "\t\n\v\f\r ab"},
+        {"   ", "", ""},
+        {"", "", ""},
+        {"\xa0x\xa0", "\xa0x\xa0", "\xa0x\xa0"},
+        {"\xffx\xff", "\xffx\xff", "\xffx\xff"},
+        {"\x1fx\x1f", "\x1fx\x1f", "\x1fx\x1f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        Buf l(c.in), r(c.in);
+        EXPECT_EQ(str_ltrim(l.bytes), l.bytes);
+        EXPECT_EQ(l.str(), c.ltrim);
+        EXPECT_EQ(str_rtrim(r.bytes), r.bytes);
+        EXPECT_EQ(r.str(), c.rtrim);
+    }
+}
+
+TEST(Core, Truncate)
+{
+    struct Case { const char* in; str_size n; const char* want; };
+    const Case cases[] = {{"abcdef", 3, "abc"}, {"abcdef", 6, "abcdef"}, {"abcdef", 60, "abcdef"},
+                          {"abcdef", 0, ""},    {"", 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.in) + " " + std::to_string(c.n));
+        Buf b(c.in);
+        EXPECT_EQ(str_truncate(b.bytes, c.n), b.bytes);
+        EXPECT_EQ(b.str(), c.want);
+    }
+}
+
+TEST(Core, WordSplitsOffTheFirstWord)
+{
+    struct Case { const char* in; const char* word; const char* rest; };
+    const Case cases[] = {
+        {"  ab  cd", "ab", "  cd"}, {"  cd", "cd", ""}, {"", "", ""}, {" \t\n", "", ""},
+        {"ab", "ab", ""},           {"name.prj\n", "name.prj", "\n"},
+        {"\xff\xa0 x", "\xff\xa0", " x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        Buf src(c.in), dst;
+        EXPECT_EQ(str_word(dst.bytes, src.bytes), dst.bytes);
+        EXPECT_EQ(dst.str(), c.word);
+        EXPECT_EQ(src.str(), c.rest);
+    }
+}
+
+TEST(Core, WordTakesWordsOneAfterAnother)
+{
+    Buf src("  ab  cd"), dst;
+    EXPECT_EQ(std::string(str_word(dst.bytes, src.bytes)), "ab");
+    EXPECT_EQ(std::string(str_word(dst.bytes, src.bytes)), "cd");
+    EXPECT_EQ(src.str(), "");
+    EXPECT_EQ(std::string(str_word(dst.bytes, src.bytes)), "");
+}
+
+} // namespace

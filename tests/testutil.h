@@ -1,0 +1,50 @@
+// Shared test helpers: run the built delvex as a child process, and a
+// temporary directory with small file helpers.
+#ifndef DELVEX_TESTS_TESTUTIL_H
+#define DELVEX_TESTS_TESTUTIL_H
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int exit_code = -1;  // -1 when the child did not exit normally
+    int term_signal = 0; // the signal that ended it, if one did
+    std::string out;     // every byte written to standard output
+    std::string err;     // every byte written to standard error
+};
+
+// Runs `program` (default: the built delvex) with args in directory cwd.
+// Standard input is a pipe that receives stdin_bytes and is then closed; the
+// test's own standard input is never inherited. The child starts a new
+// session, so it has no controlling terminal. A child still running after
+// timeout_seconds is killed (term_signal then tells).
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, const std::string& stdin_bytes = "",
+                      int timeout_seconds = 20);
+RunResult run_delvex(const std::vector<std::string>& args, const std::string& cwd,
+                     const std::string& stdin_bytes = "", int timeout_seconds = 20);
+
+// Path of the built programs under test.
+std::string delvex_path();
+
+// A fresh directory under $TMPDIR, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Lines of the given texts, each ended with CR LF.
+std::string crlf_lines(const std::vector<std::string>& lines);
+
+#endif
