@@ -171,7 +171,12 @@ void TempDir::write(const std::string& name, const std::string& bytes) const
 
 std::string TempDir::read(const std::string& name) const
 {
-    std::ifstream f(file(name), std::ios::binary);
+    return slurp(file(name));
+}
+
+std::string TempDir::slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
     std::ostringstream ss;
     ss << f.rdbuf();
     return ss.str();

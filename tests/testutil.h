@@ -39,6 +39,8 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // The bytes of any file, "" when it cannot be read.
+    static std::string slurp(const std::string& path);
 
 private:
     std::string path_;

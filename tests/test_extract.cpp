@@ -1,0 +1,259 @@
+// Block extraction end to end: the built program on small fixtures, checked
+// byte for byte on standard output, standard error, the destination and the
+// input.
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kAsk[] = "Destination file exists. Overwrite? [Y/N]: ";
+
+std::string announce(const std::string& in, const std::string& out)
+{
+    return "DELVEX v1.2: " + in + " ==> " + out + "\r\n";
+}
+
+struct Copy {
+    const char* what;
+    std::string input;       // written as foo.c
+    std::string dest;        // the name the destination must have
+    std::string want;        // its exact bytes
+};
+
+// Every case runs `delvex foo` on foo.c and expects exit 0, the announcement
+// alone on standard error, and the input left as it was.
+TEST(Extract, CopiesTheBlock)
+{
+    const std::string x254(254, 'x');
+    const Copy cases[] = {
+        {"leading white space goes, trailing blanks and blank lines as stated",
+         "int x;\n[ PROJECT FILE: out.prj\n  a.c\n\tb.c  \n\n \t \n\v\fc.c\n]\nafter\n", "out.prj",
+         "a.c\r\nb.c  \r\nc.c\r\n"},
+        {"CR LF input gives the same destination",
+         "[ PROJECT FILE: out.prj\r\n  a.c\r\n\r\n  b.c\r\n]\r\n", "out.prj", "a.c\r\nb.c\r\n"},
+        {"trigger in lower case, name kept as written",
+         "[ project file: Out.Txt\nx\n]\n", "Out.Txt", "x\r\n"},
+        {"near misses are passed over",
+         "[PROJECT FILE: no1\n[  PROJECT FILE: no2\n [ PROJECT FILE: no3\n[ PROJECT FILES: no4\n"
+         "[ PROJECT FILE: yes\nx\n]\n",
+         "yes", "x\r\n"},
+        {"name right after the colon", "[ PROJECT FILE:name.prj\nx\n]\n", "name.prj", "x\r\n"},
+        {"tab before the name", "[ PROJECT FILE:\tname.prj\nx\n]\n", "name.prj", "x\r\n"},
+        {"only the first word names the file", "[ PROJECT FILE: a.prj b.prj\nx\n]\n", "a.prj", "x\r\n"},
+        {"no name: input base name and .PRJ", "[ PROJECT FILE:\nx\n]\n", "FOO.PRJ", "x\r\n"},
+        {"white space only: default name", "[ PROJECT FILE: \t \nx\n]\n", "FOO.PRJ", "x\r\n"},
+        {"names are cut to 79 characters",
+         "[ PROJECT FILE: " + std::string(100, 'n') + "\nx\n]\n", std::string(79, 'n'), "x\r\n"},
+        {"a name without extension is used as is", "[ PROJECT FILE: MAKEFILE\nx\n]\n", "MAKEFILE", "x\r\n"},
+        {"only the first trigger counts",
+         "[ PROJECT FILE: one\n  [ PROJECT FILE: two\n[ PROJECT FILE: three\n]\n", "one",
+         "[ PROJECT FILE: two\r\n[ PROJECT FILE: three\r\n"},
+        {"an indented bracket does not close; ]x does",
+         "[ PROJECT FILE: out\n  ]\na\n]x\nb\n", "out", "]\r\na\r\n"},
+        {"a brace does not close", "[ PROJECT FILE: out\n}\n]\n", "out", "}\r\n"},
+        {"empty block", "[ PROJECT FILE: out\n]\nx\n", "out", ""},
+        {"trigger as the last line", "[ PROJECT FILE: out", "out", ""},
+        {"no closing line: copy to the end", "[ PROJECT FILE: out\na\n  b", "out", "a\r\nb"},
+        {"a Ctrl+Z ends the input", "[ PROJECT FILE: out\na\nb\x1a" "c\n]\n", "out", "a\r\nb"},
+        {"a NUL ends what is written of a line", std::string("[ PROJECT FILE: out\nab\0cd\nef\n]\n", 30),
+         "out", "abef\r\n"},
+        {"254 characters: the line end is lost", "[ PROJECT FILE: out\n" + x254 + "\nnext\n]\n", "out",
+         x254 + "next\r\n"},
+        {"later pieces of a long line are trimmed", "[ PROJECT FILE: out\n" + x254 + "   y\n]\n", "out",
+         x254 + "y\r\n"},
+        {"a later piece starting with ] closes", "[ PROJECT FILE: out\n" + x254 + "]z\nmore\n", "out", x254},
+        {"the rest of a long trigger line is the first block line",
+         "[ PROJECT FILE: out" + std::string(235, ' ') + "  tail\nx\n]\n", "out", "tail\r\nx\r\n"},
+        {"high bytes are copied unchanged", "[ PROJECT FILE: out\n\xa0\xe9t\xff\n]\n", "out",
+         "\xa0\xe9t\xff\r\n"},
+    };
+    for (const Copy& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("foo.c", c.input);
+        RunResult r = run_delvex({"foo"}, dir.path());
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, announce("FOO.C", c.dest));
+        ASSERT_TRUE(dir.exists(c.dest));
+        EXPECT_EQ(dir.read(c.dest), c.want);
+        EXPECT_EQ(dir.read("foo.c"), c.input);
+    }
+}
+
+TEST(Extract, NoTriggerLineWritesNothing)
+{
+    TempDir dir;
+    dir.write("foo.c", "int main(void) { return 0; }\n[PROJECT FILE: x\n");
+    RunResult r = run_delvex({"foo.c"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(dir.exists("x"));
+}
+
+// The default name ends at the first full stop of the whole input name, which
+// may lie in a directory part.
+TEST(Extract, DefaultNameWithDirectoryParts)
+{
+    TempDir dir;
+    mkdir(dir.file("sub.dir").c_str(), 0755);
+    dir.write("sub.dir/foo.c", "[ PROJECT FILE:\nx\n]\n");
+    RunResult r = run_delvex({"sub.dir\\foo.c"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, announce("SUB.DIR\\FOO.C", "SUB.PRJ"));
+    EXPECT_EQ(dir.read("SUB.PRJ"), "x\r\n");
+}
+
+struct Ask {
+    const char* what;
+    std::vector<std::string> args;
+    std::string keys;   // standard input
+    bool asked;
+    char answer;        // echoed letter, when asked
+    bool overwritten;
+};
+
+TEST(Extract, OverwriteQuestion)
+{
+    const Ask cases[] = {
+        {"y answers yes", {"foo"}, "y", true, 'Y', true},
+        {"N answers no", {"foo"}, "N", true, 'N', false},
+        {"other keys are ignored", {"foo"}, "x\r\x1b" "q1n", true, 'N', false},
+        {"an extended key never answers", {"foo"}, std::string("\0H\0yY", 5), true, 'Y', true},
+        {"a scan code is not a letter", {"foo"}, std::string("\0yn", 3), true, 'N', false},
+        {"end of input answers no", {"foo"}, "", true, 'N', false},
+        {"end of input after other keys", {"foo"}, "abc", true, 'N', false},
+        {"/Y does not ask", {"foo", "/Y"}, "n", false, 0, true},
+        {"/y before the name", {"/y", "foo"}, "", false, 0, true},
+    };
+    for (const Ask& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string input = "[ PROJECT FILE: out.prj\n  new\n]\n";
+        dir.write("foo.c", input);
+        dir.write("out.prj", "old\r\n");
+        RunResult r = run_delvex(c.args, dir.path(), c.keys, 10);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, "");
+        std::string want = announce("FOO.C", "out.prj");
+        if (c.asked)
+            want += std::string(kAsk) + c.answer + "\r\n";
+        EXPECT_EQ(r.err, want);
+        EXPECT_EQ(dir.read("out.prj"), c.overwritten ? "new\r\n" : "old\r\n");
+        EXPECT_EQ(dir.read("foo.c"), input);
+    }
+}
+
+// Names are matched the DOS way, so an existing destination in other case is
+// the same file and the question is asked.
+TEST(Extract, ExistingDestinationInOtherCaseIsAskedFor)
+{
+    TempDir dir;
+    dir.write("hello.c", "[ PROJECT FILE: HELLO.PRJ\nx\n]\n");
+    dir.write("hello.prj", "old");
+    RunResult r = run_delvex({"hello"}, dir.path(), "y");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, announce("HELLO.C", "HELLO.PRJ") + kAsk + "Y\r\n");
+    EXPECT_EQ(dir.read("hello.prj"), "x\r\n");
+    EXPECT_FALSE(dir.exists("HELLO.PRJ"));
+}
+
+struct Failure {
+    const char* what;
+    std::string input;
+    std::vector<std::string> args;
+    int code;
+    std::string err; // after the announcement, when there is one
+    bool announced;
+};
+
+TEST(Extract, FailuresAndTheirReports)
+{
+    const std::string block = "\nline\n]\n";
+    std::vector<Failure> cases = {
+        {"destination is a directory", "[ PROJECT FILE: adir" + block, {"foo"}, 3,
+         "DELVEX - File creation error: adir\r\n", true},
+        {"destination directory does not exist", "[ PROJECT FILE: nodir/x" + block, {"foo"}, 3,
+         "DELVEX - File creation error: nodir/x\r\n", true},
+        {"destination is the input itself", "[ PROJECT FILE: foo.c" + block, {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: foo.c\r\n", true},
+        {"destination is the input in other case", "[ PROJECT FILE: FOO.C" + block, {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: FOO.C\r\n", true},
+        {"destination is a symbolic link to the input", "[ PROJECT FILE: link.prj" + block, {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: link.prj\r\n", true},
+        {"destination is a hard link to the input", "[ PROJECT FILE: hard.prj" + block, {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: hard.prj\r\n", true},
+        {"destination is the input by a path", "[ PROJECT FILE: ..\\work\\foo.c" + block, {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: ..\\work\\foo.c\r\n", true},
+        {"a full disk", "[ PROJECT FILE: /dev/full" + block, {"foo", "/Y"}, 5,
+         "DELVEX - Write error: /dev/full\r\n", true},
+        {"a full disk on a large block", "[ PROJECT FILE: /dev/full\n" + std::string(200000, 'z') + "\n]\n",
+         {"foo", "/Y"}, 5, "DELVEX - Write error: /dev/full\r\n", true},
+    };
+    if (geteuid() != 0) {
+        cases.push_back({"directory without write permission", "[ PROJECT FILE: ro/x" + block, {"foo"}, 3,
+                         "DELVEX - File creation error: ro/x\r\n", true});
+    }
+    for (const Failure& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        mkdir(top.file("work").c_str(), 0755);
+        const std::string dir = top.file("work");
+        auto path = [&](const char* n) { return dir + "/" + n; };
+        top.write("work/foo.c", c.input);
+        mkdir(path("adir").c_str(), 0755);
+        mkdir(path("ro").c_str(), 0555);
+        ASSERT_EQ(symlink("foo.c", path("link.prj").c_str()), 0);
+        ASSERT_EQ(link(path("foo.c").c_str(), path("hard.prj").c_str()), 0);
+        RunResult r = run_delvex(c.args, dir);
+        EXPECT_EQ(r.exit_code, c.code);
+        EXPECT_EQ(r.out, "");
+        std::string dest = c.input.substr(16, c.input.find('\n') - 16);
+        EXPECT_EQ(r.err, (c.announced ? announce("FOO.C", dest) : "") + c.err);
+        EXPECT_EQ(top.read("work/foo.c"), c.input) << "the input is never touched";
+    }
+}
+
+TEST(Extract, ReadErrorWhileScanning)
+{
+    TempDir dir;
+    ASSERT_EQ(symlink("/proc/self/mem", dir.file("mem.c").c_str()), 0);
+    RunResult r = run_delvex({"mem"}, dir.path());
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "DELVEX - Read error: MEM.C\r\n");
+}
+
+TEST(Extract, ShippedExamples)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> args;
+        const char* dest;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"hello.c", {"hello", "/Y"}, "hello.prj",
+         "; hello: one source file, no libraries\r\nhello.c\r\n; compiler options\r\n/O2 /W3   \r\n"
+         "/Fe hello.exe\r\n"},
+        {"noname.c", {"NONAME.C"}, "NONAME.PRJ", "noname.c\r\n/Ox /W3\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        dir.write(c.file, TempDir::slurp(std::string(DELVEX_EXAMPLES) + "/" + c.file));
+        RunResult r = run_delvex(c.args, dir.path());
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(dir.read(c.dest), c.want);
+    }
+}
+
+} // namespace

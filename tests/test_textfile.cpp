@@ -1,0 +1,304 @@
+// Text file access in process: how lines come out of the input, how the
+// destination is written, and how DOS names find files.
+#include "dosname.h"
+#include "run.h"
+#include "stream.h"
+#include "strlib.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void reset_run_state()
+{
+    run_status = ST_OK;
+    in_open = out_open = 0;
+    str_clear(in_name);
+    str_clear(out_name);
+}
+
+struct Reads {
+    std::vector<std::string> lines; // as read_line delivered them, up to a NUL
+    int status;
+};
+
+Reads read_all(const std::string& path)
+{
+    reset_run_state();
+    str_ncopy(in_name, path.c_str(), NAME_ROOM - 1);
+    Reads r{{}, 0};
+    open_input();
+    if (run_status == ST_OK) {
+        while (read_line(line_buf))
+            r.lines.push_back(line_buf);
+        close_input();
+    }
+    r.status = run_status;
+    return r;
+}
+
+std::string show(const std::vector<std::string>& lines)
+{
+    std::string s;
+    for (const auto& l : lines)
+        s += "<" + l + ">";
+    return s;
+}
+
+TEST(ReadLine, TextConventions)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const std::string l254(254, 'x'), l300(300, 'y');
+    const Case cases[] = {
+        {"LF ends", "ab\ncd\n", {"ab\n", "cd\n"}},
+        {"CR LF ends give the same lines", "ab\r\ncd\r\n", {"ab\n", "cd\n"}},
+        {"a lone CR is dropped", "a\rb\n", {"ab\n"}},
+        {"CRs anywhere are dropped", "\r\r\n\r", {"\n"}},
+        {"Ctrl+Z ends the input mid-line", "ab\ncd\x1a" "ef\ngh\n", {"ab\n", "cd"}},
+        {"Ctrl+Z first", "\x1a" "ab\n", {}},
+        {"empty file", "", {}},
+        {"last line without LF", "ab\ncd", {"ab\n", "cd"}},
+        {"254 characters: the LF comes alone", l254 + "\nz\n", {l254, "\n", "z\n"}},
+        {"300 characters come in two reads", l300 + "\n", {l300.substr(0, 254), l300.substr(254) + "\n"}},
+        {"CRs do not count toward 254", std::string(300, '\r') + "ab\n", {"ab\n"}},
+        {"high bytes pass unchanged", "\x80\xff\xe9\n", {"\x80\xff\xe9\n"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("in.txt", c.bytes);
+        Reads r = read_all(dir.file("in.txt"));
+        EXPECT_EQ(r.status, ST_OK);
+        EXPECT_EQ(show(r.lines), show(c.lines));
+    }
+}
+
+// A NUL is delivered inside the line; every later step sees the line end there.
+TEST(ReadLine, NulInsideALineIsDelivered)
+{
+    TempDir dir;
+    dir.write("in.txt", std::string("ab\0cd\nef\n", 9));
+    reset_run_state();
+    str_ncopy(in_name, dir.file("in.txt").c_str(), NAME_ROOM - 1);
+    open_input();
+    ASSERT_EQ(run_status, ST_OK);
+    ASSERT_EQ(read_line(line_buf), 1);
+    EXPECT_EQ(std::string(line_buf, 6), std::string("ab\0cd\n", 6));
+    ASSERT_EQ(read_line(line_buf), 1);
+    EXPECT_STREQ(line_buf, "ef\n");
+    EXPECT_EQ(read_line(line_buf), 0);
+    close_input();
+    EXPECT_EQ(in_open, 0);
+}
+
+TEST(ReadLine, ReadErrorIsStatus4)
+{
+    TempDir dir;
+    // The first bytes of a process's own memory map are never mapped.
+    ASSERT_EQ(symlink("/proc/self/mem", dir.file("mem.c").c_str()), 0);
+    Reads r = read_all(dir.file("mem.c"));
+    EXPECT_EQ(r.lines.size(), 0u);
+    EXPECT_EQ(r.status, ST_READ);
+}
+
+TEST(OpenInput, WhatCannotBeOpenedIsNotFound)
+{
+    TempDir dir;
+    mkdir(dir.file("adir").c_str(), 0755);
+    for (const std::string& name : {dir.file("missing.c"), dir.file("adir")}) {
+        SCOPED_TRACE(name);
+        Reads r = read_all(name);
+        EXPECT_EQ(r.status, ST_NOT_FOUND);
+        EXPECT_EQ(in_open, 0);
+    }
+}
+
+TEST(FileExists, OnlyReadableFilesExist)
+{
+    TempDir dir;
+    dir.write("there.c", "x");
+    mkdir(dir.file("adir").c_str(), 0755);
+    EXPECT_EQ(file_exists(dir.file("there.c").c_str()), 1);
+    EXPECT_EQ(file_exists(dir.file("THERE.C").c_str()), 1) << "names match the DOS way";
+    EXPECT_EQ(file_exists(dir.file("missing.c").c_str()), 0);
+    EXPECT_EQ(file_exists(dir.file("adir").c_str()), 0);
+    if (geteuid() != 0) {
+        dir.write("secret.c", "x");
+        chmod(dir.file("secret.c").c_str(), 0);
+        EXPECT_EQ(file_exists(dir.file("secret.c").c_str()), 0);
+    }
+}
+
+void write_lines(const std::string& path, const std::vector<std::string>& lines, int* status)
+{
+    reset_run_state();
+    str_ncopy(out_name, path.c_str(), NAME_ROOM - 1);
+    open_output();
+    if (run_status == ST_OK) {
+        for (const auto& l : lines)
+            write_line(l.c_str());
+        close_output();
+    }
+    *status = run_status;
+}
+
+TEST(WriteLine, LfBecomesCrLfAndTheFileIsEmptiedFirst)
+{
+    TempDir dir;
+    dir.write("out.txt", "old contents that must go away\n");
+    int status = -1;
+    write_lines(dir.file("out.txt"), {"ab\n", "", "\n", "cd", "ef\n\n"}, &status);
+    EXPECT_EQ(status, ST_OK);
+    EXPECT_EQ(out_open, 0);
+    EXPECT_EQ(dir.read("out.txt"), "ab\r\n\r\ncdef\r\n\r\n");
+}
+
+TEST(WriteLine, BufferedDataThatCannotBeWrittenFailsAtClose)
+{
+    int status = -1;
+    write_lines("/dev/full", {"short line\n"}, &status);
+    EXPECT_EQ(status, ST_WRITE);
+    EXPECT_EQ(out_open, 1) << "a failed close leaves the flag set";
+}
+
+TEST(WriteLine, AFullDiskFoundWhileWritingStopsWithStatus5)
+{
+    reset_run_state();
+    str_ncopy(out_name, "/dev/full", NAME_ROOM - 1);
+    open_output();
+    ASSERT_EQ(run_status, ST_OK);
+    std::string line(200, 'x');
+    line += '\n';
+    for (int i = 0; i < 2000 && run_status == ST_OK; ++i)
+        write_line(line.c_str());
+    EXPECT_EQ(run_status, ST_WRITE);
+    close_output();
+    EXPECT_EQ(run_status, ST_WRITE);
+}
+
+TEST(OpenOutput, WhatCannotBeCreatedIsStatus3)
+{
+    TempDir dir;
+    mkdir(dir.file("adir").c_str(), 0755);
+    std::vector<std::string> names = {dir.file("adir"), dir.file("nodir/x.prj")};
+    if (geteuid() != 0) {
+        mkdir(dir.file("ro").c_str(), 0555);
+        names.push_back(dir.file("ro/x.prj"));
+    }
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        int status = -1;
+        write_lines(name, {"x\n"}, &status);
+        EXPECT_EQ(status, ST_CREATE);
+        EXPECT_EQ(out_open, 0);
+    }
+}
+
+// Names as DOS users type them: either separator, any letter case.
+TEST(DosNames, ResolveAgainstTheFileSystem)
+{
+    TempDir dir;
+    mkdir(dir.file("src").c_str(), 0755);
+    mkdir(dir.file("Src").c_str(), 0755);
+    dir.write("src/hello.c", "");
+    dir.write("Src/Hello.c", "");
+    dir.write("src/Mixed.C", "");
+    dir.write("src/mixed.c", "");
+    dir.write("src/MIXED.c", "");
+    struct Case {
+        std::string in, want;
+    };
+    const std::string d = dir.path();
+    const Case cases[] = {
+        {d + "/src/hello.c", d + "/src/hello.c"},
+        {d + "\\src\\hello.c", d + "/src/hello.c"},
+        {d + "/SRC/HELLO.C", d + "/Src/Hello.c"}, // first match in byte order: "Src" < "src"
+        {d + "/src/HELLO.C", d + "/src/hello.c"},
+        {d + "/src/mixed.c", d + "/src/mixed.c"}, // exact match preferred
+        {d + "/src/MIXED.C", d + "/src/MIXED.c"}, // "MIXED.c" < "Mixed.C" < "mixed.c"
+        {d + "/src/New.PRJ", d + "/src/New.PRJ"}, // new files keep the name as written
+        {d + "/NOPE/x.c", d + "/NOPE/x.c"},
+        {d + "//src\\\\hello.c", d + "/src/hello.c"},
+        {d + "/src/../src/hello.c", d + "/src/../src/hello.c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        char out[PATH_MAX];
+        ASSERT_EQ(dos_resolve_path(c.in.c_str(), out, sizeof out), 0);
+        EXPECT_EQ(std::string(out), c.want);
+    }
+}
+
+TEST(DosNames, RelativeNamesAndResultsThatDoNotFit)
+{
+    char out[16];
+    EXPECT_EQ(dos_resolve_path("..\\..", out, sizeof out), 0);
+    EXPECT_STREQ(out, "../..");
+    EXPECT_EQ(dos_resolve_path("abcdefghijklmnopqrstuvwxyz", out, sizeof out), -1);
+    EXPECT_EQ(dos_resolve_path("", out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+}
+
+} // namespace
+
+namespace {
+
+// A read error in the middle of a copy needs an input that fails after it
+// has delivered lines. A Unix socket does: once its peer is closed with data
+// left unread, the reader gets the queued bytes and then ECONNRESET.
+TEST(RunSequence, ReadErrorWhileCopyingAndAFailedCloseAfterIt)
+{
+    struct Case {
+        const char* dest;
+        int status_after_copy;
+        int final_status;
+        const char* dest_bytes; // nullptr: not checked
+    };
+    const Case cases[] = {
+        {"out.prj", ST_READ, ST_READ, "line one\r\n"},
+        {"/dev/full", ST_READ, ST_WRITE, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dest);
+        TempDir dir;
+        dir.write("foo.c", "");
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        std::string data = std::string("[ PROJECT FILE: ") + c.dest + "\n  line one\nline two";
+        ASSERT_EQ(write(sv[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+        ASSERT_EQ(write(sv[0], "x", 1), 1);
+        close(sv[1]);
+
+        char prog[] = "delvex", in[] = "foo.c", yes[] = "/Y";
+        char* argv[] = {prog, in, yes, nullptr};
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        init_run(3, argv);
+        ASSERT_EQ(run_status, ST_OK);
+        dup2(sv[0], in_file->fd);
+        close(sv[0]);
+        ASSERT_EQ(find_trigger(), 1);
+        ASSERT_EQ(confirm_overwrite(), 1);
+        copy_block();
+        EXPECT_EQ(run_status, c.status_after_copy);
+        finish_run();
+        EXPECT_EQ(run_status, c.final_status);
+        if (c.dest_bytes) {
+            EXPECT_EQ(dir.read(c.dest), c.dest_bytes);
+        }
+        ASSERT_EQ(chdir("/"), 0);
+    }
+}
+
+} // namespace
