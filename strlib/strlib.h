@@ -84,6 +84,79 @@ char* str_truncate(char* s, str_size n);
 char* str_word(char* dst, char* src);
 
 // ---------------------------------------------------------------------------
+// Ranked comparison, sorting and sound-alike (rank.cpp)
+// ---------------------------------------------------------------------------
+
+// Rank word of the byte in c's low 8 bits: its low seven bits folded to upper
+// case give the code f; the result is class * 256 + f, the classes being
+// '0' control, '1' blank and punctuation, '2' digit, '4' letter. So controls
+// order before punctuation, digits, then letters, case ignored.
+// 'a', 'A' and 0xE1 -> 0x3441; NUL and 0x80 -> 0x3000; '~' -> 0x317E.
+std::uint16_t char_rank(std::int16_t c);
+
+// char_rank(c1) - char_rank(c2); never overflows. '9', 'A' -> -520.
+std::int16_t char_rankcmp(std::int16_t c1, std::int16_t c2);
+
+// Walks both strings while their bytes are equal after case folding, then
+// returns char_rankcmp of the bytes where it stopped: < 0, 0 or > 0.
+// A prefix orders first. "abc", "ABC" -> 0; "ab", "abc" -> -1091;
+// "_x", "ax" -> -738.
+std::int16_t str_rankcmp(const char* s1, const char* s2);
+
+// As str_rankcmp over at most the first n bytes; 0 for n 0.
+// "abcX", "ABCY", 3 -> 0; with 4 -> -1.
+std::int16_t str_rankncmp(const char* s1, const char* s2, str_size n);
+
+// The three sorts order the fields of src (consecutive runs of width bytes
+// from position 0; a shorter last field takes part) into dst: str_sort by
+// unsigned byte values, str_isort the same with a-z as A-Z, str_sort_ranked
+// by str_rankncmp over width bytes. Equal fields keep their order. dst may
+// be src (sorted in place); otherwise src is unchanged. dst needs
+// strlen(src) + 1 bytes. width 0 or width >= strlen(src) only copies and
+// takes no heap; any other sort takes one working copy from the heap and
+// leaves dst empty when it cannot have it.
+// "a1_x9z", 2: str_sort -> "9z_xa1", str_isort -> "9za1_x",
+// str_sort_ranked -> "_x9za1". Return dst.
+char* str_sort(char* dst, const char* src, str_size width);
+char* str_isort(char* dst, const char* src, str_size width);
+char* str_sort_ranked(char* dst, const char* src, str_size width);
+
+// dst = the sound key of src: its first n bytes with a-z upper-cased, then
+// the Soundex digit of each later byte that has one (BFPV 1, CGJKQSXZ 2,
+// DT 3, L 4, MN 5, R 6), a digit equal to the last one written skipped.
+// No cut to a fixed length, no zero fill. dst needs strlen(src) + 1 bytes
+// and is separate from src. "Tymczak", 1 -> "T52"; "Robert", 0 -> "6163".
+// Returns dst.
+char* str_soundkey(char* dst, const char* src, str_size n);
+
+// 1 when s1 and s2 have equal sound keys for the same n, else 0. Takes the
+// two keys' buffers from the heap and releases them before it returns; when
+// the heap cannot supply them the result is 0 (not shown to sound alike).
+// "Robert", "Rupert", 1 -> 1; "Smith", "Schmidt", 1 -> 0.
+int str_soundalike(const char* s1, const char* s2, str_size n);
+
+// ---------------------------------------------------------------------------
+// Tab layout (tabs.cpp)
+// ---------------------------------------------------------------------------
+//
+// Both operations count columns alike: BS steps back one (never below 0), CR
+// returns to 0, the other controls (0x00-0x1F, 0x7F; LF too) take none, and
+// every other byte, 0x80-0xFF included, takes one. Tab stops are the
+// multiples of tabsize; tabsize 0 makes both a plain copy. dst is separate
+// from src and needs the expanded length of src plus 1 bytes.
+
+// dst = src with each TAB replaced by the 1 to tabsize blanks that reach
+// the next tab stop. "a\tb", 8 -> "a" + 7 blanks + "b". Returns dst.
+char* str_detab(char* dst, const char* src, str_size tabsize);
+
+// dst = the expanded src with each run of blanks that reaches a tab stop
+// over two or more columns turned into a TAB; other blanks stay, blanks
+// pending before a CR are dropped. Works on a heap copy of the expansion;
+// when the heap cannot supply it, dst is a plain copy of src.
+// "abcdef  x", 8 -> "abcdef\tx"; "abcdefg x" stays. Returns dst.
+char* str_entab(char* dst, const char* src, str_size tabsize);
+
+// ---------------------------------------------------------------------------
 // Heap-held strings (handle.cpp)
 // ---------------------------------------------------------------------------
 
