@@ -178,7 +178,10 @@ Stream* stream_open(const char* name, const char* mode)
 {
     bool writing = mode[0] == 'w';
     bool text = mode[1] == 't';
-    int fd = open_file(name, writing ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY);
+    // "rb" only tests that a file can be opened: a FIFO without a writer
+    // must not block that test.
+    int flags = writing ? (O_WRONLY | O_CREAT | O_TRUNC) : text ? O_RDONLY : (O_RDONLY | O_NONBLOCK);
+    int fd = open_file(name, flags);
     if (fd < 0)
         return nullptr;
     Stream* s = stream_new(fd, text, writing);
@@ -198,10 +201,10 @@ Stream* stream_open_output_avoiding(const char* name, const Stream* avoid)
     struct stat st;
     dev_t dev;
     ino_t ino;
-    bool same = fstat(fd, &st) == 0 && avoid && stream_identity(avoid, &dev, &ino) &&
+    bool same = avoid && stream_identity(avoid, &dev, &ino) && fstat(fd, &st) == 0 &&
                 st.st_dev == dev && st.st_ino == ino;
     // Only regular files are emptied: a device or pipe takes no truncation.
-    if (same || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
+    if (same || fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return nullptr;
     }

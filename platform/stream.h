@@ -2,7 +2,8 @@
 // conventions the tool's files and messages need:
 // - reading text drops every CR and stops for good at the byte 0x1A;
 // - writing text turns every LF into CR LF;
-// - "rb" opens for reading without translation.
+// - "rb" opens for reading without translation, and never blocks on a FIFO
+//   that has no writer (it serves the existence test).
 // The standard error stream is unbuffered: each write or formatted message
 // leaves in one write(2) call.
 #ifndef DELVEX_PLATFORM_STREAM_H

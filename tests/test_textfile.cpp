@@ -134,6 +134,8 @@ TEST(FileExists, OnlyReadableFilesExist)
     EXPECT_EQ(file_exists(dir.file("THERE.C").c_str()), 1) << "names match the DOS way";
     EXPECT_EQ(file_exists(dir.file("missing.c").c_str()), 0);
     EXPECT_EQ(file_exists(dir.file("adir").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    EXPECT_EQ(file_exists(dir.file("fifo").c_str()), 1) << "and it returns without a writer";
     if (geteuid() != 0) {
         dir.write("secret.c", "x");
         chmod(dir.file("secret.c").c_str(), 0);
