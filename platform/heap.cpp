@@ -7,17 +7,20 @@ namespace {
 
 HeapCounts counts;
 unsigned fail_countdown; // 0: never fail; 1: the next allocation fails
+unsigned fail_once_countdown; // as fail_countdown, but only that one fails
 
 bool refuse()
 {
-    if (fail_countdown == 0)
-        return false;
-    if (fail_countdown > 1) {
+    bool fail = false;
+    if (fail_once_countdown != 0)
+        fail = --fail_once_countdown == 0;
+    if (fail_countdown > 1)
         --fail_countdown;
-        return false;
-    }
-    ++counts.failures;
-    return true;
+    else if (fail_countdown == 1)
+        fail = true;
+    if (fail)
+        ++counts.failures;
+    return fail;
 }
 
 } // namespace
@@ -54,6 +57,11 @@ void heap_release(void* block)
 void heap_fail_from(unsigned n)
 {
     fail_countdown = n;
+}
+
+void heap_fail_only(unsigned n)
+{
+    fail_once_countdown = n;
 }
 
 HeapCounts heap_counts()

@@ -22,6 +22,12 @@ void heap_release(void* block);
 // next one) and every one after it fail; 0 lifts the failure.
 void heap_fail_from(unsigned n);
 
+// heap_fail_only(n): the n-th allocation from now on fails and the ones before
+// and after it succeed, so a test can show that a block taken before the
+// failure is given back even when the code goes on allocating; 0 lifts it.
+// Independent of heap_fail_from: an allocation fails if either refuses it.
+void heap_fail_only(unsigned n);
+
 // Counters since the last heap_reset_counts.
 struct HeapCounts {
     unsigned long allocs;   // successful allocations

@@ -100,9 +100,9 @@ char* str_noverlay(char* dst, const char* src, str_size pos, str_size n)
     std::size_t k = strnlen(src, n);
     std::size_t reach = static_cast<std::size_t>(pos) + k;
     std::size_t len = std::strlen(dst);
-    // Blanks bridge a gap between the end of dst and pos. The fill stops one
-    // short of pos + k, so an empty overlay far past the end still pads to
-    // pos - 1: callers rely on that width.
+    // Blanks bridge a gap between the end of dst and pos. The fill goes to
+    // pos + k - 1, not pos, so that an empty overlay past the end still
+    // leaves dst padded to pos - 1 bytes, as callers of this routine expect.
     if (reach > 1 && len < reach - 1) {
         std::memset(dst + len, ' ', reach - 1 - len);
         len = reach - 1;

@@ -27,10 +27,12 @@ const char* first_folded(const char* s, char c)
     char other = other_case(c);
     if (other == c)
         return std::strchr(s, c);
-    // strcspn stops at the NUL, which a letter never matches.
-    const char pair[3] = {c, other, '\0'};
-    const char* p = s + std::strcspn(s, pair);
-    return *p ? p : nullptr;
+    const char* hit = std::strchr(s, c);
+    if (!hit)
+        return std::strchr(s, other);
+    // Only an earlier occurrence of the other case can beat the first hit.
+    const char* earlier = static_cast<const char*>(std::memchr(s, other, static_cast<std::size_t>(hit - s)));
+    return earlier ? earlier : hit;
 }
 
 // Last byte of s equal to c ignoring case; c == 0 finds the NUL.

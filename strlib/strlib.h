@@ -84,6 +84,157 @@ char* str_truncate(char* s, str_size n);
 char* str_word(char* dst, char* src);
 
 // ---------------------------------------------------------------------------
+// Editing and padding (edit.cpp)
+// ---------------------------------------------------------------------------
+//
+// A NUL c is ignored by the appending and inserting operations, empties the
+// string for the setting ones, cuts it in str_setat and is written like any
+// byte by str_pad and str_fill. The _end variants return the address of the
+// NUL that ends their result, so a chain of appends never rescans. src must
+// not lie inside dst. None of these allocates.
+
+// Appends c; a NUL c changes nothing. Writes at most strlen(s) + 2 bytes.
+// "ab", 'c' -> "abc". Returns s.
+char* str_addch(char* s, char c);
+
+// As str_addch; returns the end of the result ("ab", '\0' -> s + 2).
+char* str_addch_end(char* s, char c);
+
+// s becomes the one-byte string c, or "" for a NUL c; the old contents do not
+// matter. Writes at most 2 bytes. "abc", 'x' -> "x". Returns s.
+char* str_setch(char* s, char c);
+
+// As str_setch; returns s + 1, or s for a NUL c.
+char* str_setch_end(char* s, char c);
+
+// Sets the byte at pos to c when pos is inside s, else changes nothing; a NUL
+// c cuts s at pos. Never lengthens s. "abc", 'X', 1 -> "aXc". Returns s.
+char* str_setat(char* s, char c, str_size pos);
+
+// Inserts c before pos; pos at or past the end appends; a NUL c changes
+// nothing. Writes at most strlen(s) + 2 bytes. "abc", 'X', 1 -> "aXbc".
+// Returns s.
+char* str_insch(char* s, char c, str_size pos);
+
+// Appends src and returns the end of the result; given an end pointer from an
+// earlier _end call the scan for the end is empty. Writes at most
+// strlen(dst) + strlen(src) + 1 bytes. "ab", "cd" -> dst + 4.
+char* str_cat_end(char* dst, const char* src);
+
+// Inserts src before pos; pos at or past the end appends. Writes at most
+// strlen(dst) + strlen(src) + 1 bytes. "abcd", "XY", 2 -> "abXYcd".
+// Returns dst.
+char* str_insert(char* dst, const char* src, str_size pos);
+
+// As str_insert with at most n bytes of src. Writes at most
+// strlen(dst) + min(n, strlen(src)) + 1 bytes. "abcd", "XYZ", 2, 2 ->
+// "abXYcd". Returns dst.
+char* str_ninsert(char* dst, const char* src, str_size pos, str_size n);
+
+// str_noverlay with all of src. "abc", "XY", 5 -> "abc  XY". Returns dst.
+char* str_overlay(char* dst, const char* src, str_size pos);
+
+// Writes k = min(n, strlen(src)) bytes of src over dst from pos on,
+// lengthening dst where needed and bridging a gap past its end with blanks.
+// Before that, dst is padded with blanks to pos + k - 1 bytes when that is
+// 1 or more, so an empty overlay at pos >= 2 still pads to pos - 1 bytes.
+// Writes at most max(strlen(dst), pos + k) + 1 bytes.
+// "abcdefgh", "XYZ", 2, 2 -> "abXYefgh"; "ab", "XYZ", 5, 0 -> "ab  ".
+// Returns dst.
+char* str_noverlay(char* dst, const char* src, str_size pos, str_size n);
+
+// Pads s with c up to width bytes; never shortens. Writes at most
+// max(strlen(s), width) + 1 bytes. "ab", '.', 5 -> "ab...". Returns s.
+char* str_pad(char* s, char c, str_size width);
+
+// s becomes n copies of c ("" for n 0); the old contents do not matter.
+// Writes n + 1 bytes. '-', 4 -> "----". Returns s.
+char* str_fill(char* s, char c, str_size n);
+
+// Trims white space from both ends, then shifts the text right by half the
+// free width (rounded down); no blanks follow the text, and the result is
+// never longer than width unless the trimmed text is. Writes at most
+// max(strlen(s), width) + 1 bytes. "  ab ", 10 -> "    ab". Returns s.
+char* str_center(char* s, str_size width);
+
+// Removes every white-space byte; other bytes keep their order. Never
+// lengthens s. " a\tb\r\n" -> "ab". Returns s.
+char* str_squeeze(char* s);
+
+// dst = the counted string src (byte 0 the count, 0-255, then that many
+// bytes, NUL allowed) as a NUL-terminated string; dst may be src itself.
+// Writes count + 1 bytes, at most 256. [3]"abcdef" -> "abc". Returns dst.
+char* str_from_counted(char* dst, const char* src);
+
+// ---------------------------------------------------------------------------
+// Searching (search.cpp)
+// ---------------------------------------------------------------------------
+//
+// Byte searches find a NUL c at the end of s (the length, or the NUL's
+// address). Substring searches never find an empty sub. The i variants fold
+// only a-z / A-Z. Only str_ipos, str_ifind, str_irpos and str_irfind take
+// memory: two heap copies per call, both released before they return; when
+// the heap is short they give the not-found result. Only str_mid writes.
+
+// Position of the first c in s, or STR_NOT_FOUND. "Hello", 'l' -> 2.
+str_size str_chpos(const char* s, char c);
+
+// Position of the last c in s, or STR_NOT_FOUND. "Hello", 'l' -> 3.
+str_size str_chrpos(const char* s, char c);
+
+// Position of the first c in s ignoring case, or STR_NOT_FOUND.
+// "Hello", 'L' -> 2.
+str_size str_ichpos(const char* s, char c);
+
+// As str_ichpos, as a pointer into s or nullptr.
+char* str_ichr(const char* s, char c);
+
+// Position of the last c in s ignoring case, or STR_NOT_FOUND.
+// "abc", 'A' -> 0.
+str_size str_ichrpos(const char* s, char c);
+
+// As str_ichrpos, as a pointer into s or nullptr.
+char* str_ichrr(const char* s, char c);
+
+// Position of the first sub in s (str_find), or STR_NOT_FOUND.
+// "xaaab", "aab" -> 2.
+str_size str_pos(const char* s, const char* sub);
+
+// Last occurrence of sub in s, overlapping ones included, or nullptr.
+// "aaa", "aa" -> s + 1.
+char* str_rfind(const char* s, const char* sub);
+
+// As str_rfind, as a position or STR_NOT_FOUND. "abcabc", "bc" -> 4.
+str_size str_rpos(const char* s, const char* sub);
+
+// Position of the first sub in s ignoring case, or STR_NOT_FOUND (also when
+// the heap is short). "Hello World", "WORLD" -> 6.
+str_size str_ipos(const char* s, const char* sub);
+
+// As str_ipos, as a pointer into s or nullptr.
+char* str_ifind(const char* s, const char* sub);
+
+// Position of the last sub in s ignoring case, or STR_NOT_FOUND (also when
+// the heap is short). "abcABC", "Bc" -> 4.
+str_size str_irpos(const char* s, const char* sub);
+
+// As str_irpos, as a pointer into s or nullptr.
+char* str_irfind(const char* s, const char* sub);
+
+// Pointer just behind the first sub in s; the NUL of s when sub is absent or
+// empty, never nullptr. "key=value", "=" -> "value"; "key", "=" -> "".
+char* str_after(const char* s, const char* sub);
+
+// Pointer to the last n bytes of s: the NUL for n 0, s itself for n at or
+// past the length. "abcdef", 2 -> "ef".
+char* str_right(const char* s, str_size n);
+
+// dst = at most n bytes of src from pos on; "" for pos at or past the end.
+// Writes at most n + 1 bytes, never more than strlen(src) + 1. "abcdef", 2, 3 ->
+// "cde". Returns dst.
+char* str_mid(char* dst, const char* src, str_size pos, str_size n);
+
+// ---------------------------------------------------------------------------
 // Ranked comparison, sorting and sound-alike (rank.cpp)
 // ---------------------------------------------------------------------------
 
