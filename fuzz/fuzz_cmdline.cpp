@@ -1,0 +1,136 @@
+// The command-line parser over arbitrary argument vectors: the input is
+// split into arguments on NUL bytes, so arguments far longer than the
+// 128-byte working copy occur. Checked against a plain model and against
+// the invariants the rest of the run relies on.
+#include "run.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    int status = 0;
+    bool help = false;
+    bool yes = false;
+    std::string name;
+};
+
+std::string upper(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 0x20);
+    }
+    return s;
+}
+
+// Returns the status the option argument leaves.
+int model_options(std::string work, Parsed& p)
+{
+    work.erase(0, 1);
+    for (;;) {
+        if (work.empty() || work[0] == '/')
+            return 1;
+        bool next_group = false;
+        while (!work.empty() && !next_group) {
+            char c = work[0];
+            work.erase(0, 1);
+            if (c == 'H')
+                p.help = true;
+            else if (c == 'Y')
+                p.yes = true;
+            else if (c == '/')
+                next_group = true;
+            else
+                return 1;
+        }
+        if (!next_group)
+            return 0;
+    }
+}
+
+Parsed model_of(const std::vector<std::string>& args)
+{
+    Parsed p;
+    int names = 0;
+    for (size_t i = 1; i < args.size() && p.status == 0; ++i) {
+        std::string work = upper(args[i].substr(0, ARG_ROOM - 1));
+        if (!work.empty() && work[0] == '/') {
+            p.status = model_options(work, p);
+        } else if (names == 1) {
+            p.status = 1;
+        } else {
+            ++names;
+            p.name = work.substr(0, 79);
+        }
+    }
+    if (p.status != 0)
+        p.help = false;
+    else if (names == 0 || p.help)
+        p.status = 1;
+    else if (p.name.find('.') == std::string::npos)
+        p.name += ".C";
+    return p;
+}
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_cmdline mismatch: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> args = {"delvex"};
+    std::string cur;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            args.push_back(cur);
+            cur.clear();
+        } else {
+            cur += static_cast<char>(data[i]);
+        }
+    }
+    if (!cur.empty())
+        args.push_back(cur);
+
+    // Each argument in a block of its own size, so a read past it is caught.
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        char* copy = new char[a.size() + 1];
+        std::memcpy(copy, a.c_str(), a.size() + 1);
+        argv.push_back(copy);
+    }
+    argv.push_back(nullptr);
+
+    run_status = ST_OK;
+    in_name[0] = '\0';
+    opt_help = 0;
+    opt_yes = 0;
+    parse_args(static_cast<int>(args.size()), argv.data());
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != argv[i])
+            fail("an argument was changed");
+        delete[] argv[i];
+    }
+    if (run_status != 0 && run_status != 1)
+        fail("status other than 0 or 1");
+    if (memchr(in_name, '\0', sizeof in_name) == nullptr)
+        fail("in_name does not fit its field");
+    if (run_status == 0 && std::strchr(in_name, '.') == nullptr)
+        fail("an accepted in_name holds no full stop");
+
+    const Parsed want = model_of(args);
+    if (run_status != want.status || (opt_help != 0) != want.help ||
+        (opt_yes != 0) != want.yes || in_name != want.name)
+        fail("status, flags or in_name differ from the model");
+    return 0;
+}

@@ -1,0 +1,278 @@
+// The whole extraction, in process, over arbitrary input bytes. The first
+// byte picks the command line and whether the destination exists already;
+// the rest is the input file. The destination is checked against a plain
+// model of the copy written here with std::string, independent of strlib.
+#include "run.h"
+
+#include <sanitizer/common_interface_defs.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kInFile[] = "in.c";
+std::string work_dir;
+int home_fd = -1; // libFuzzer's own directory: corpus and crash paths are relative to it
+
+bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+
+// The input as the tool reads it: up to the first 0x1A, CRs dropped, in
+// pieces of at most 254 bytes that end after an LF.
+std::vector<std::string> pieces_of(const std::string& bytes)
+{
+    std::string text;
+    for (unsigned char c : bytes) {
+        if (c == 0x1A)
+            break;
+        if (c != '\r')
+            text += static_cast<char>(c);
+    }
+    std::vector<std::string> pieces;
+    std::string cur;
+    for (char c : text) {
+        cur += c;
+        if (c == '\n' || cur.size() == 254) {
+            pieces.push_back(cur);
+            cur.clear();
+        }
+    }
+    if (!cur.empty())
+        pieces.push_back(cur);
+    return pieces;
+}
+
+// Later steps see a piece only up to its first NUL.
+std::string as_c_string(const std::string& s) { return s.substr(0, s.find('\0')); }
+
+std::string ltrim(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size() && is_space(s[i]))
+        ++i;
+    return s.substr(i);
+}
+
+struct Model {
+    bool found = false;
+    std::string out_name;
+    std::string copied; // bytes of the destination after a copy, CR LF ends
+};
+
+Model model_of(const std::string& bytes)
+{
+    static const std::string trigger = "[ PROJECT FILE:";
+    Model m;
+    std::vector<std::string> pieces = pieces_of(bytes);
+    size_t i = 0;
+    for (; i < pieces.size() && !m.found; ++i) {
+        std::string line = as_c_string(pieces[i]);
+        if (line.size() < trigger.size())
+            continue;
+        m.found = true;
+        for (size_t k = 0; k < trigger.size(); ++k)
+            m.found = m.found && fold(line[k]) == static_cast<unsigned char>(trigger[k]);
+        if (!m.found)
+            continue;
+        std::string rest = ltrim(line.substr(trigger.size())).substr(0, 79);
+        size_t w = 0;
+        while (w < rest.size() && !is_space(rest[w]))
+            ++w;
+        m.out_name = w ? rest.substr(0, w) : "IN.PRJ";
+    }
+    for (; i < pieces.size(); ++i) {
+        if (pieces[i][0] == ']')
+            break;
+        for (char c : ltrim(as_c_string(pieces[i])))
+            m.copied += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return m;
+}
+
+std::string slurp(const std::string& name)
+{
+    std::string bytes;
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f)
+        return "<missing>";
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+}
+
+void spill(const std::string& name, const std::string& bytes)
+{
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        std::abort();
+    std::fclose(f);
+}
+
+// Every entry of the work directory but the input.
+std::vector<std::string> others()
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(".");
+    if (!d)
+        std::abort();
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != ".." && n != kInFile)
+            names.push_back(n);
+    }
+    closedir(d);
+    return names;
+}
+
+void remove_work_dir()
+{
+    if (work_dir.empty() || chdir("/") != 0)
+        return;
+    std::string in = work_dir + "/" + kInFile;
+    unlink(in.c_str());
+    rmdir(work_dir.c_str());
+}
+
+bool same_as_input(const std::string& name)
+{
+    if (name.size() != std::strlen(kInFile))
+        return false;
+    for (size_t k = 0; k < name.size(); ++k) {
+        if (fold(name[k]) != fold(kInFile[k]))
+            return false;
+    }
+    return true;
+}
+
+void fail(const char* what)
+{
+    // Through the sanitizer's report channel: run.sh closes stderr.
+    __sanitizer_report_error_summary(what);
+    std::abort();
+}
+
+void check_one(const uint8_t* data, size_t size);
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char tmpl[] = "/tmp/delvex-fuzz-run-XXXXXX";
+    home_fd = open(".", O_RDONLY | O_DIRECTORY);
+    if (home_fd < 0 || !mkdtemp(tmpl))
+        std::abort();
+    work_dir = tmpl;
+    std::atexit(remove_work_dir);
+    // The overwrite question reads standard input: end of input answers N.
+    int null_fd = open("/dev/null", O_RDONLY);
+    if (null_fd < 0 || dup2(null_fd, 0) < 0)
+        std::abort();
+    close(null_fd);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    if (chdir(work_dir.c_str()) != 0)
+        std::abort();
+    check_one(data, size);
+    if (fchdir(home_fd) != 0)
+        std::abort();
+    return 0;
+}
+
+namespace {
+
+void check_one(const uint8_t* data, size_t size)
+{
+    const unsigned mode = data[0];
+    std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // Keep every destination inside the work directory.
+    for (char& c : bytes) {
+        if (c == '/' || c == '\\')
+            c = '_';
+    }
+
+    for (const std::string& n : others())
+        unlink(n.c_str());
+    spill(kInFile, bytes);
+
+    const bool yes = mode & 1;
+    const bool dest_exists = mode & 2;
+    const bool help = (mode & 0x30) == 0x30;
+    static const char* const in_forms[] = {"in.c", "in", "IN", "In.C"};
+    static const char* const yes_forms[] = {"/Y", "/y", "/YY", "/y/Y"};
+
+    std::vector<std::string> args = {"delvex"};
+    std::vector<std::string> opts;
+    if (yes)
+        opts.push_back(yes_forms[(mode >> 6) & 3]);
+    if (help)
+        opts.push_back("/h");
+    if (mode & 0x40)
+        args.insert(args.end(), opts.begin(), opts.end());
+    args.push_back(in_forms[(mode >> 2) & 3]);
+    if (!(mode & 0x40))
+        args.insert(args.end(), opts.begin(), opts.end());
+
+    const Model m = model_of(bytes);
+    const bool creatable = m.found && m.out_name != "." && m.out_name != ".." &&
+                           !same_as_input(m.out_name);
+    const std::string old_bytes = "old\r\n";
+    if (dest_exists && creatable && !help)
+        spill(m.out_name, old_bytes);
+
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    const int status = run_extractor(static_cast<int>(args.size()), argv.data());
+
+    const std::vector<std::string> left = others();
+    if (slurp(kInFile) != bytes)
+        fail("the input was changed");
+    if (help) {
+        if (status != 1 || !left.empty())
+            fail("/H must only print the help text");
+        return;
+    }
+    if (!m.found) {
+        if (status != 0 || !left.empty())
+            fail("no trigger line: nothing may be written");
+        return;
+    }
+    if (same_as_input(m.out_name) && !yes) {
+        // The input exists, so the question comes first, and end of input says N.
+        if (status != 0 || !left.empty())
+            fail("a declined overwrite must leave everything as it was");
+        return;
+    }
+    if (!creatable) {
+        if (status != 3 || !left.empty())
+            fail("a destination that cannot be created is status 3");
+        return;
+    }
+    if (status != 0)
+        fail("a copy must end with status 0");
+    if (left.size() != 1 || left[0] != m.out_name)
+        fail("the destination is not the one named");
+    const std::string want = dest_exists && !yes ? old_bytes : m.copied;
+    if (slurp(m.out_name) != want)
+        fail("the destination differs from the model");
+}
+
+} // namespace
