@@ -1,0 +1,20 @@
+// Uses a few library calls whose results are known, so a wrong header, a
+// missing library or a broken link dependency shows in the output.
+#include "keys.h"
+#include "strlib.h"
+
+#include <cstdio>
+
+int main()
+{
+    char line[] = "[ project file:  \tout.prj rest\n";
+    char word[sizeof line];
+    str_word(word, str_ltrim(str_delete(line, 0, 15)));
+    std::printf("word=%s rest=%s", word, line);
+
+    char name[] = "hello.c";
+    std::printf("base=%s\n", str_truncate(name, static_cast<str_size>(str_chpos(name, '.'))));
+    std::printf("ipos=%d\n", static_cast<int>(str_ipos("Project File", "FILE")));
+    std::printf("F1=%02x Up=%02x\n", ext_key_table[0x3B], ext_key_table[0x48]);
+    return 0;
+}
