@@ -1,0 +1,80 @@
+// keys_probe: runs one key-module operation for the terminal tests and prints
+// what it returned on standard output, one line per result, so a test can
+// tell the results from the console text on the terminal.
+//
+//   keys_probe [--nohup] keys N      N get_key calls: "%02X" each (plus
+//                                    " changed" when the terminal settings
+//                                    differ after the call), "end" at end
+//   keys_probe [--nohup] yes PROMPT  ask_yes_no: "1" or "0", plus " ended"
+//   keys_probe [--nohup] ja PROMPT   ask_ja_nee, likewise
+//   keys_probe [--nohup] enter       wait_enter: "enter", plus " ended"
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+
+#include "keys.h"
+
+namespace {
+
+bool same_settings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void result(const char* text, int ended)
+{
+    std::printf("%s%s\n", text, ended ? " ended" : "");
+    std::fflush(stdout);
+}
+
+int run_keys(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        termios before, after;
+        bool tty = tcgetattr(STDIN_FILENO, &before) == 0;
+        unsigned char code = get_key();
+        if (key_input_ended()) {
+            std::printf("end\n");
+            std::fflush(stdout);
+            return 0;
+        }
+        bool changed = tty && (tcgetattr(STDIN_FILENO, &after) != 0 || !same_settings(before, after));
+        std::printf("%02X%s\n", code, changed ? " changed" : "");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int i = 1;
+    if (i < argc && std::strcmp(argv[i], "--nohup") == 0) {
+        std::signal(SIGHUP, SIG_IGN); // so a hang-up shows as the end of input
+        ++i;
+    }
+    if (i >= argc)
+        return 2;
+    const char* op = argv[i];
+    const char* arg = i + 1 < argc ? argv[i + 1] : "";
+    if (std::strcmp(op, "keys") == 0)
+        return run_keys(std::atoi(arg));
+    if (std::strcmp(op, "yes") == 0) {
+        int r = ask_yes_no(arg);
+        result(r ? "1" : "0", key_input_ended());
+    } else if (std::strcmp(op, "ja") == 0) {
+        int r = ask_ja_nee(arg);
+        result(r ? "1" : "0", key_input_ended());
+    } else if (std::strcmp(op, "enter") == 0) {
+        wait_enter();
+        result("enter", key_input_ended());
+    } else {
+        return 2;
+    }
+    return 0;
+}

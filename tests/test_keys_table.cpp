@@ -1,0 +1,162 @@
+// ext_key_table against the key list it was made from, and get_key over
+// redirected input, where bytes come as they are, a zero announcing a scan
+// code.
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console.h"
+#include "keys.h"
+#include "testutil.h"
+
+namespace {
+
+// The key list, row by row: a first scan code and the codes from it on.
+struct Row {
+    int scan;
+    std::vector<int> codes;
+};
+
+std::vector<int> run(int first, int last)
+{
+    std::vector<int> v;
+    for (int c = first; c <= last; ++c)
+        v.push_back(c);
+    return v;
+}
+
+std::vector<unsigned char> expected_table()
+{
+    const Row rows[] = {
+        {0x00, {0xE0}},
+        {0x0F, {0x8A}},
+        {0x10, {0xD1, 0xD7, 0xC5, 0xD2, 0xD4, 0xD9, 0xD5, 0xC9, 0xCF, 0xD0}},
+        {0x1E, {0xC1, 0xD3, 0xC4, 0xC6, 0xC7, 0xC8, 0xCA, 0xCB, 0xCC}},
+        {0x2C, {0xDA, 0xD8, 0xC3, 0xD6, 0xC2, 0xCE, 0xCD}},
+        {0x3B, run(0xF1, 0xFA)},
+        {0x47, {0x87}}, {0x48, {0x88}}, {0x49, {0x89}}, {0x4B, {0x84}}, {0x4C, {0x85}},
+        {0x4D, {0x86}}, {0x4F, {0x81}}, {0x50, {0x82}}, {0x51, {0x83}}, {0x52, {0x80}},
+        {0x53, {0xFF}},
+        {0x54, run(0xA1, 0xAA)},
+        {0x5E, run(0x91, 0x9A)},
+        {0x68, run(0xE1, 0xEA)},
+        {0x72, {0x8B}}, {0x73, {0x8C}}, {0x74, {0x8E}}, {0x75, {0x8F}}, {0x76, {0x9B}},
+        {0x77, {0x9C}},
+        {0x78, run(0xB1, 0xB9)},
+        {0x81, {0xB0}}, {0x82, {0xAD}}, {0x83, {0xBD}}, {0x84, {0x9D}}, {0x8D, {0x9F}},
+        {0x8F, {0x8D}}, {0x91, {0x9E}}, {0x92, {0x90}}, {0x93, {0xA0}}, {0x97, {0xED}},
+        {0x98, {0xEE}}, {0x99, {0xEF}}, {0x9B, {0xDF}}, {0x9C, {0xEB}}, {0x9D, {0xEC}},
+        {0x9F, {0xDC}}, {0xA0, {0xDD}}, {0xA1, {0xDE}}, {0xA2, {0xDB}}, {0xA3, {0xF0}},
+    };
+    std::vector<unsigned char> t(256, 0);
+    for (const Row& r : rows)
+        for (std::size_t i = 0; i < r.codes.size(); ++i)
+            t[r.scan + i] = static_cast<unsigned char>(r.codes[i]);
+    return t;
+}
+
+TEST(ExtKeyTable, MatchesTheKeyListInAll256Entries)
+{
+    std::vector<unsigned char> want = expected_table();
+    for (int scan = 0; scan < 256; ++scan) {
+        SCOPED_TRACE(scan);
+        EXPECT_EQ(ext_key_table[scan], want[scan]);
+    }
+}
+
+TEST(ExtKeyTable, HoldsDistinctHighCodesAndNoneOfTheReservedOnes)
+{
+    const unsigned char reserved[] = {0xAB, 0xAC, 0xAE, 0xAF, 0xBA, 0xBB, 0xBC,
+                                      0xBE, 0xBF, 0xC0, 0xFB, 0xFC, 0xFD, 0xFE};
+    std::set<int> seen;
+    int nonzero = 0;
+    for (int scan = 0; scan < 256; ++scan) {
+        int code = ext_key_table[scan];
+        if (code == 0)
+            continue;
+        SCOPED_TRACE(scan);
+        ++nonzero;
+        EXPECT_GE(code, 0x80);
+        EXPECT_TRUE(seen.insert(code).second) << "code given twice";
+        EXPECT_EQ(std::memchr(reserved, code, sizeof reserved), nullptr);
+    }
+    EXPECT_EQ(nonzero, 114);
+    // The decoder's answer for unknown sequences must be a key without a code.
+    EXPECT_EQ(ext_key_table[KEY_SCAN_NONE], 0);
+}
+
+// keycodes prints "%02X  name" for each key; with redirected input it runs
+// until the input ends.
+std::vector<std::string> printed_codes(const std::string& out)
+{
+    std::vector<std::string> codes;
+    std::size_t pos = out.find('\n');
+    while (pos != std::string::npos && pos + 1 < out.size()) {
+        std::size_t end = out.find('\n', pos + 1);
+        codes.push_back(out.substr(pos + 1, end == std::string::npos ? end : end - pos - 1));
+        pos = end;
+    }
+    return codes;
+}
+
+TEST(GetKeyRedirected, TakesBytesAsTheyComeWithZeroAnnouncingAScanCode)
+{
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"plain bytes, no translation", "a\r\x7f\x1b[A",
+         {"61  'a'", "0D  Enter", "7F  Ctrl+Backspace", "1B  Esc", "5B  '['", "41  'A'"}},
+        {"zero and scan code", std::string("\0\x48\0\x3b\0\x85\0\xa3", 8),
+         {"88  Up", "F1  F1", "00  (extended key without a code)", "F0  Alt+Del"}},
+        {"Ctrl+C is a key", "\x03", {"03  Ctrl+C"}},
+        {"high byte and Down give one code", std::string("\x82\0\x50", 3), {"82  Down", "82  Down"}},
+        {"zero at the end of input", std::string("b\0", 2), {"62  'b'"}},
+        {"q ends", "xqy", {"78  'x'"}},
+        {"empty input", "", {}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult r = run_program(KEYCODES_BIN, {}, dir.path(), c.input, 10);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Press keys to see their key codes; q ends.");
+        EXPECT_EQ(printed_codes(r.out), c.want);
+    }
+}
+
+// The prompts at the end of input: no terminal, so their text goes to the
+// standard error; they must answer N (or return) at once, not wait.
+TEST(PromptsRedirected, AnswerNoOrReturnWhenInputEnds)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string want_out;
+        std::string want_err;
+    } cases[] = {
+        {{"yes", "Overwrite"}, "", "0 ended\n", "Overwrite? (Y/N) : N\r\n"},
+        {{"yes", "Overwrite"}, "y", "1\n", "Overwrite? (Y/N) : Y\r\n"},
+        {{"yes", "Q"}, "ab\x1bz", "0 ended\n", "Q? (Y/N) : N\r\n"},
+        {{"ja", "Weiter"}, "yY", "0 ended\n", "Weiter? (J/N) : N\r\n"},
+        {{"ja", "Weiter"}, "j", "1\n", "Weiter? (J/N) : J\r\n"},
+        {{"enter"}, "abc", "enter ended\n", " CR:\r\n"},
+        {{"enter"}, "\r", "enter\n", " CR:\r\n"},
+        {{"keys", "5"}, "", "end\n", ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " with input '" + c.input + "'");
+        RunResult r = run_program(KEYS_PROBE_BIN, c.args, dir.path(), c.input, 10);
+        EXPECT_EQ(r.term_signal, 0) << "killed after the time limit: it waited";
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, c.want_out);
+        EXPECT_EQ(r.err, c.want_err);
+    }
+}
+
+} // namespace
