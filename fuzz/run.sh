@@ -14,7 +14,7 @@ seconds=${1:-30}
 shift || true
 build=build-fuzz
 
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DDELVEX_FUZZ=ON -DBUILD_TESTING=OFF \
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$(command -v clang++-14 || command -v clang++)" -DDELVEX_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2
 
