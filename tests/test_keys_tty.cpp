@@ -87,6 +87,13 @@ struct PtyRun {
         close(fd);
     for (const std::string& e : env)
         putenv(const_cast<char*>(e.c_str()));
+    // As a shell starts a foreground job: a test run in the background has
+    // SIGINT and SIGQUIT ignored, and the probe must not inherit that.
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGTTOU, SIGTTIN})
+        signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     alarm(30); // survives exec: a stuck child ends on its own
