@@ -62,7 +62,8 @@ std::int16_t ask(const char* format, const char* prompt, unsigned char yes)
     unsigned char answer;
     do {
         answer = fold_upper(get_key());
-        if (key_input_ended())
+        // A key read just before the input ended still counts.
+        if (answer == 0 && key_input_ended())
             answer = 'N';
     } while (answer != yes && answer != 'N');
     console_printf("%c", answer);
