@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,50 @@ bool refill(Stream* s)
     }
 }
 
+// Word-at-a-time search for the bytes that end a run of text as it is read.
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t kAllLf = kOnes * '\n';
+constexpr std::uint64_t kAllCr = kOnes * '\r';
+constexpr std::uint64_t kAllCtrlZ = kOnes * kCtrlZ;
+
+// Non-zero exactly when some byte of w is zero.
+std::uint64_t has_zero_byte(std::uint64_t w)
+{
+    return (w - kOnes) & ~w & kHighBits;
+}
+
+// Index of the first LF, CR or Ctrl+Z in p[0..n), or n when there is none.
+std::size_t text_stop(const unsigned char* p, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        std::uint64_t found = has_zero_byte(w ^ kAllLf) | has_zero_byte(w ^ kAllCr) | has_zero_byte(w ^ kAllCtrlZ);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // A flag can be false only above a true one: the lowest is exact.
+        if (found)
+            return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+#else
+        if (found)
+            break;
+#endif
+    }
+    for (; i < n; ++i) {
+        if (p[i] == '\n' || p[i] == '\r' || p[i] == kCtrlZ)
+            return i;
+    }
+    return n;
+}
+
+// Index of the first LF in p[0..n), or n when there is none.
+std::size_t line_stop(const unsigned char* p, std::size_t n)
+{
+    const void* lf = std::memchr(p, '\n', n);
+    return lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p) : n;
+}
+
 // Appends bytes to a write buffer, writing it out whenever it fills.
 int put_raw(Stream* s, const unsigned char* data, std::size_t n)
 {
@@ -137,12 +182,21 @@ int put_text(Stream* s, const unsigned char* data, std::size_t n)
     while (n > 0) {
         const void* lf = std::memchr(data, '\n', n);
         std::size_t run = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : n;
-        if (run && put_raw(s, data, run) != 0)
-            return -1;
-        if (!lf)
-            break;
-        if (put_raw(s, crlf, 2) != 0)
-            return -1;
+        if (lf && s->cap - s->pos >= run + 2) {
+            // The usual line: it and its CR LF fit in the buffer as it stands.
+            unsigned char* to = s->buf + s->pos;
+            std::memcpy(to, data, run);
+            to[run] = '\r';
+            to[run + 1] = '\n';
+            s->pos += run + 2;
+        } else {
+            if (run && put_raw(s, data, run) != 0)
+                return -1;
+            if (!lf)
+                break;
+            if (put_raw(s, crlf, 2) != 0)
+                return -1;
+        }
         data += run + 1;
         n -= run + 1;
     }
@@ -227,47 +281,33 @@ int stream_set_buffer(Stream* s, std::size_t size)
 std::size_t stream_read_line(Stream* s, char* buf, std::size_t max)
 {
     std::size_t stored = 0;
-    while (stored < max) {
+    bool line_done = false;
+    while (stored < max && !line_done) {
         if (s->pos == s->len && !refill(s))
             break;
         const unsigned char* from = s->buf + s->pos;
         std::size_t avail = s->len - s->pos;
         std::size_t want = max - stored;
         std::size_t span = avail < want ? avail : want;
-        if (!s->text) {
-            const void* lf = std::memchr(from, '\n', span);
-            std::size_t take = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - from) + 1 : span;
-            std::memcpy(buf + stored, from, take);
-            stored += take;
-            s->pos += take;
-            if (lf)
-                break;
+        // The bytes up to the stop are delivered as they are; a dropped CR
+        // only makes room for the next span.
+        std::size_t run = s->text ? text_stop(from, span) : line_stop(from, span);
+        std::memcpy(buf + stored, from, run);
+        stored += run;
+        s->pos += run;
+        if (run == span)
             continue;
-        }
-        // Text: copy up to the LF, dropping CR and stopping at Ctrl+Z. The
-        // span may hold CRs, so it is bounded by the bytes available, and
-        // `stored` by max.
-        std::size_t i = 0;
-        bool line_done = false;
-        while (i < avail && stored < max) {
-            unsigned char c = from[i++];
-            if (c == '\r')
-                continue;
-            if (c == kCtrlZ) {
-                s->at_eof = true;
-                s->pos = s->len;
-                buf[stored] = '\0';
-                return stored;
-            }
-            buf[stored++] = static_cast<char>(c);
-            if (c == '\n') {
-                line_done = true;
-                break;
-            }
-        }
-        s->pos += i;
-        if (line_done)
+        unsigned char stop = from[run];
+        if (stop == kCtrlZ) {
+            s->at_eof = true;
+            s->pos = s->len;
             break;
+        }
+        s->pos += 1;
+        if (stop == '\n') {
+            buf[stored++] = '\n';
+            line_done = true;
+        }
     }
     if (s->failed) {
         buf[0] = '\0';

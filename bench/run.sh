@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Runs every benchmark and writes one Markdown report:
+#   1. the micro-benchmarks (per-line work, searches next to the C library);
+#   2. DELVEX /Y against GNU sed, mawk and perl doing the same job, and the two
+#      floors (cat, and plaincopy: 4096-byte reads, nothing else), on 256 MiB
+#      generated sources with LF and with CR LF line ends. Every tool's output
+#      is compared byte for byte with DELVEX's first; a difference stops the run;
+#   3. a scaling run of DELVEX and plaincopy on 16 MiB, 256 MiB and 1 GiB.
+# Times are medians of RUNS runs after one warm-up (hyperfine), CPU time and
+# peak resident memory come from /usr/bin/time around each of those runs.
+#
+# Environment: BENCH_DIR (where the generated data goes, default /tmp; it is
+# removed at the end), RUNS (default 5), BUILD_DIR (default build-bench),
+# RESULTS_OUT (default $BUILD_DIR/bench-results.md); CMP_MIB (default 256) and
+# SCALE_MIB (default "16 256 1024") only to try the script out quickly.
+# Needs: cmake, g++, libbenchmark-dev, hyperfine, time, mawk, perl, GNU sed.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+runs=${RUNS:-5}
+cmp_mib=${CMP_MIB:-256}
+scale_mib=${SCALE_MIB:-16 256 1024}
+out=${RESULTS_OUT:-$build/bench-results.md}
+
+for tool in hyperfine mawk perl sed cmake; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install hyperfine mawk perl sed cmake)" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
+
+echo "== building in $build"
+cmake -S "$root" -B "$build" -DDELVEX_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target delvex gensrc plaincopy bench_micro >/dev/null
+
+work=$(mktemp -d "${BENCH_DIR:-/tmp}/delvex-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/cmd"
+delvex=$build/delvex
+gensrc=$build/bench/gensrc
+
+# One script per command, each taking the input's name and run in $work. The
+# generated trigger line names bench.prj, so that is where DELVEX writes.
+cat >"$work/cmd/cat.sh" <<EOF
+exec cat "\$1" > out.cat
+EOF
+cat >"$work/cmd/plaincopy.sh" <<EOF
+exec "$build/bench/plaincopy" "\$1" out.plaincopy
+EOF
+cat >"$work/cmd/delvex.sh" <<EOF
+exec "$delvex" "\$1" /Y 2>/dev/null
+EOF
+cat >"$work/cmd/sed.sh" <<'EOF'
+exec sed -n '0,/^\[ PROJECT FILE:/d; /^\]/q; s/\r//g; s/^[[:space:]]*//; /^$/d; s/$/\r/; p' "$1" > out.sed
+EOF
+cat >"$work/cmd/mawk.sh" <<'EOF'
+exec mawk 'BEGIN { ORS = "\r\n" } on { if (/^\]/) exit; gsub(/\r/, ""); sub(/^[ \t\v\f]+/, ""); if ($0 != "") print; next } /^\[ PROJECT FILE:/ { on = 1 }' "$1" > out.mawk
+EOF
+cat >"$work/cmd/perl.sh" <<'EOF'
+exec perl -ne 'if ($on) { last if /^\]/; tr/\r//d; s/^\s+//; chomp; print "$_\r\n" if length } else { $on = /^\[ PROJECT FILE:/ }' "$1" > out.perl
+EOF
+output_of() { case $1 in delvex) echo bench.prj ;; *) echo "out.$1" ;; esac; }
+
+# Every tool must give DELVEX's bytes, and the floors the input's bytes.
+check_outputs() {
+  local in=$1 tool
+  (cd "$work" && for tool in delvex cat plaincopy sed mawk perl; do sh "cmd/$tool.sh" "$in"; done)
+  [ -s "$work/bench.prj" ] || { echo "bench: DELVEX wrote nothing for $in" >&2; exit 1; }
+  for tool in cat plaincopy; do
+    cmp -s "$work/$in" "$work/$(output_of $tool)" || { echo "bench: MISMATCH: $tool is not a copy of $in" >&2; exit 1; }
+  done
+  for tool in sed mawk perl; do
+    cmp "$work/bench.prj" "$work/$(output_of $tool)" >&2 ||
+      { echo "bench: MISMATCH: $tool's output differs from DELVEX's on $in" >&2; exit 1; }
+  done
+  echo "   $in: sed, mawk and perl give DELVEX's bytes ($(wc -c <"$work/bench.prj") bytes)"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# measure <input> <tool>: prints "wall_median cpu_median peak_rss_kib".
+measure() {
+  local in=$1 tool=$2 log="$work/$1.$2.time" json="$work/$1.$2.json"
+  rm -f "$log"
+  (cd "$work" && hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$json" \
+    "/usr/bin/time -a -o $log -f %U,%S,%M sh cmd/$tool.sh $in" >/dev/null)
+  local wall cpu rss hcpu
+  wall=$(sed -n 's/.*"median": *\([0-9.eE+-]*\).*/\1/p' "$json" | head -1 | awk '{ printf "%.4f", $1 }')
+  # /usr/bin/time prints CPU times to 10 ms; hyperfine's mean user + system
+  # is finer and shows whether a median was rounded far.
+  hcpu=$(sed -n 's/.*"\(user\|system\)": *\([0-9.eE+-]*\).*/\2/p' "$json" | awk '{ t += $1 } END { printf "%.4f", t }')
+  # The first line is the warm-up run's.
+  cpu=$(tail -n +2 "$log" | awk -F, '{ print $1 + $2 }' | median)
+  rss=$(tail -n +2 "$log" | awk -F, 'BEGIN { m = 0 } $3 > m { m = $3 } END { print m }')
+  echo "$wall $cpu $rss $hcpu"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'; }
+
+report() { echo "$*" >>"$out"; }
+: >"$out"
+report "# Benchmark run $(date -u '+%Y-%m-%d %H:%M UTC')"
+report ""
+report "Machine: nproc $(nproc), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), kernel $(uname -r)."
+report "Tools: $(sed --version | head -1), $(mawk -W version 2>&1 | head -1 | cut -d' ' -f1-2), perl $(perl -e 'print $^V'), $(hyperfine --version)."
+report "Build: RelWithDebInfo (-O2). Runs: $runs per command after one warm-up; medians."
+report ""
+
+echo "== micro-benchmarks"
+"$build/bench/bench_micro" --benchmark_min_time=0.3 --benchmark_out="$work/micro.csv" \
+  --benchmark_out_format=csv >"$work/micro.txt" 2>/dev/null
+report "## Micro-benchmarks (Google Benchmark)"
+report ""
+report '```'
+cat "$work/micro.txt" >>"$out"
+report '```'
+report ""
+report "Library searches against the C library on the same strings (CPU time ratio; at most 1.10 wanted):"
+report ""
+report "| search | C library | size | ratio | |"
+report "|---|---|---|---|---|"
+awk -F, '/^"BM_/ { gsub(/"/, "", $1); split($1, p, "/"); t[p[1] "/" p[2]] = $4; n[p[2]] = 1 }
+  END {
+    split("str_find:strstr str_pos:strstr str_chpos:strchr str_chrpos:strrchr", pairs, " ")
+    for (i = 1; i <= 4; ++i) {
+      split(pairs[i], q, ":")
+      for (s in n) {
+        a = t["BM_" q[1] "/" s]; b = t["BM_" q[2] "/" s]
+        if (a == "" || b == "") continue
+        r = a / b
+        printf "| %s | %s | %d | %.2f | %s |\n", q[1], q[2], s, r, r <= 1.10 ? "ok" : "SLOWER"
+      }
+    }
+  }' "$work/micro.csv" | sort -t'|' -k2,2 -k4n >>"$out"
+report ""
+
+declare -A wall cpu rss hcpu
+for ends in lf crlf; do
+  in=$(echo "$ends" | tr a-z A-Z)$cmp_mib.C
+  echo "== $cmp_mib MiB, $ends: generating, checking, timing"
+  "$gensrc" "$cmp_mib" "$ends" "$work/$in"
+  check_outputs "$in"
+  for tool in cat plaincopy delvex sed mawk perl; do
+    result=$(measure "$in" "$tool")
+    read -r w c r h <<<"$result"
+    wall[$ends.$tool]=$w cpu[$ends.$tool]=$c rss[$ends.$tool]=$r hcpu[$ends.$tool]=$h
+    echo "   $tool: wall $w s, cpu $c s (mean $h s), rss $r KiB"
+  done
+  [ "$ends" = lf ] || rm -f "$work/$in"
+  rm -f "$work"/out.* "$work/bench.prj"
+done
+
+report "## DELVEX /Y against sed, mawk and perl, $cmp_mib MiB"
+report ""
+report "Every command's output was compared with DELVEX's (cmp) before timing. Ratios: this command's figure over cat's / over plaincopy's, from the same run."
+for ends in lf crlf; do
+  report ""
+  report "### $(echo "$ends" | tr a-z A-Z) input"
+  report ""
+  report "| command | wall median s | CPU median s | CPU mean s (hyperfine) | peak RSS KiB | wall /cat | wall /plain | CPU /cat | CPU /plain | RSS /cat | RSS /plain |"
+  report "|---|---|---|---|---|---|---|---|---|---|---|"
+  for tool in cat plaincopy delvex sed mawk perl; do
+    k=$ends.$tool
+    report "| $tool | ${wall[$k]} | ${cpu[$k]} | ${hcpu[$k]} | ${rss[$k]} | $(ratio "${wall[$k]}" "${wall[$ends.cat]}") | $(ratio "${wall[$k]}" "${wall[$ends.plaincopy]}") | $(ratio "${cpu[$k]}" "${cpu[$ends.cat]}") | $(ratio "${cpu[$k]}" "${cpu[$ends.plaincopy]}") | $(ratio "${rss[$k]}" "${rss[$ends.cat]}") | $(ratio "${rss[$k]}" "${rss[$ends.plaincopy]}") |"
+  done
+done
+report ""
+report "Targets:"
+report ""
+for ends in lf crlf; do
+  d=${cpu[$ends.delvex]}
+  r=$(ratio "$d" "${cpu[$ends.plaincopy]}")
+  fastest=$(printf '%s\n' "${cpu[$ends.sed]}" "${cpu[$ends.mawk]}" "${cpu[$ends.perl]}" | sort -g | head -1)
+  f=$(ratio "$fastest" "$d")
+  report "- $ends: DELVEX CPU / plaincopy CPU = $r (at most 1.30: $(awk -v x="$r" 'BEGIN { print (x <= 1.30 ? "met" : "MISSED") }'));" \
+    "fastest of sed/mawk/perl CPU / DELVEX CPU = $f (at least 15: $(awk -v x="$f" 'BEGIN { print (x >= 15 ? "met" : "MISSED") }'));" \
+    "DELVEX peak RSS ${rss[$ends.delvex]} KiB (at most 2048: $(awk -v x="${rss[$ends.delvex]}" 'BEGIN { print (x <= 2048 ? "met" : "MISSED") }'))."
+done
+report ""
+
+echo "== scaling: $scale_mib MiB (LF)"
+report "## Scaling (LF input)"
+report ""
+report "| size MiB | command | wall median s | CPU median s | CPU ms per MiB | peak RSS KiB |"
+report "|---|---|---|---|---|---|"
+for size in $scale_mib; do
+  in=LF$size.C
+  [ -f "$work/$in" ] || "$gensrc" "$size" lf "$work/$in"
+  for tool in plaincopy delvex; do
+    result=$(measure "$in" "$tool")
+    read -r w c r h <<<"$result"
+    echo "   $size MiB $tool: wall $w s, cpu $c s (mean $h s), rss $r KiB"
+    report "| $size | $tool | $w | $c | $(awk -v c="$c" -v s="$size" 'BEGIN { printf "%.2f", c * 1000 / s }') | $r |"
+  done
+  rm -f "$work/$in" "$work"/out.* "$work/bench.prj"
+done
+
+echo "== report: $out"
+cat "$out"
