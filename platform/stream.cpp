@@ -24,8 +24,8 @@ constexpr std::size_t kStdoutBuffer = 4096;
 constexpr unsigned char kCtrlZ = 0x1A;
 
 unsigned char stdout_buf[kStdoutBuffer];
-Stream std_out = {1, true, true, false, false, false, stdout_buf, kStdoutBuffer, 0, 0, false};
-Stream std_err = {2, true, true, false, false, false, nullptr, 0, 0, 0, false};
+Stream std_out = {1, true, true, false, false, false, stdout_buf, kStdoutBuffer, 0, 0, false, 0, false};
+Stream std_err = {2, true, true, false, false, false, nullptr, 0, 0, 0, false, 0, false};
 
 // write(2) until everything is out; retries interrupted and partial writes.
 int write_all(int fd, const unsigned char* data, std::size_t n)
@@ -95,6 +95,7 @@ bool refill(Stream* s)
         if (got > 0) {
             s->pos = 0;
             s->len = static_cast<std::size_t>(got);
+            s->special_known = false;
             return true;
         }
         if (got == 0) {
@@ -108,41 +109,15 @@ bool refill(Stream* s)
     }
 }
 
-// Word-at-a-time search for the bytes that end a run of text as it is read.
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-constexpr std::uint64_t kAllLf = kOnes * '\n';
-constexpr std::uint64_t kAllCr = kOnes * '\r';
-constexpr std::uint64_t kAllCtrlZ = kOnes * kCtrlZ;
-
-// Non-zero exactly when some byte of w is zero.
-std::uint64_t has_zero_byte(std::uint64_t w)
+// Index of the first CR or Ctrl+Z in s->buf[from..len), or len.
+std::size_t find_special(const Stream* s, std::size_t from)
 {
-    return (w - kOnes) & ~w & kHighBits;
-}
-
-// Index of the first LF, CR or Ctrl+Z in p[0..n), or n when there is none.
-std::size_t text_stop(const unsigned char* p, std::size_t n)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        std::uint64_t found = has_zero_byte(w ^ kAllLf) | has_zero_byte(w ^ kAllCr) | has_zero_byte(w ^ kAllCtrlZ);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        // A flag can be false only above a true one: the lowest is exact.
-        if (found)
-            return i + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
-#else
-        if (found)
-            break;
-#endif
-    }
-    for (; i < n; ++i) {
-        if (p[i] == '\n' || p[i] == '\r' || p[i] == kCtrlZ)
-            return i;
-    }
-    return n;
+    const unsigned char* p = s->buf + from;
+    std::size_t n = s->len - from;
+    const void* cr = std::memchr(p, '\r', n);
+    std::size_t limit = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : n;
+    const void* eof = std::memchr(p, kCtrlZ, limit);
+    return from + (eof ? static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p) : limit);
 }
 
 // Index of the first LF in p[0..n), or n when there is none.
@@ -289,25 +264,34 @@ std::size_t stream_read_line(Stream* s, char* buf, std::size_t max)
         std::size_t avail = s->len - s->pos;
         std::size_t want = max - stored;
         std::size_t span = avail < want ? avail : want;
-        // The bytes up to the stop are delivered as they are; a dropped CR
-        // only makes room for the next span.
-        std::size_t run = s->text ? text_stop(from, span) : line_stop(from, span);
+        // Text stops short of the next CR or Ctrl+Z; the run before it is
+        // delivered as it is.
+        std::size_t limit = span;
+        if (s->text) {
+            if (!s->special_known) {
+                s->special = find_special(s, s->pos);
+                s->special_known = true;
+            }
+            if (s->special - s->pos < limit)
+                limit = s->special - s->pos;
+        }
+        std::size_t run = line_stop(from, limit);
+        if (run < limit) {
+            ++run; // the LF comes with its line
+            line_done = true;
+        }
         std::memcpy(buf + stored, from, run);
         stored += run;
         s->pos += run;
-        if (run == span)
+        if (line_done || limit == span)
             continue;
-        unsigned char stop = from[run];
-        if (stop == kCtrlZ) {
+        if (from[run] == kCtrlZ) {
             s->at_eof = true;
             s->pos = s->len;
             break;
         }
-        s->pos += 1;
-        if (stop == '\n') {
-            buf[stored++] = '\n';
-            line_done = true;
-        }
+        ++s->pos; // a CR is dropped
+        s->special_known = false;
     }
     if (s->failed) {
         buf[0] = '\0';

@@ -24,6 +24,11 @@ struct Stream {
     std::size_t pos; // reading: next byte to deliver; writing: bytes held
     std::size_t len; // reading: bytes in buf
     bool buf_owned;
+    // Reading text: buf index of the next CR or Ctrl+Z at or after pos (len
+    // when there is none), valid while special_known. Most text has none, so
+    // a line is then found with one memchr for its LF.
+    std::size_t special;
+    bool special_known;
 };
 
 // Opens name with mode "rt", "rb" or "wt" ("wt": created, or emptied when it
