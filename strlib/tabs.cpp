@@ -98,7 +98,10 @@ char* str_entab(char* dst, const char* src, str_size tabsize)
         } else if (c == ' ') {
             ++col;
             if (col % tabsize == 0) {
-                *out++ = col - outcol >= 2 ? TAB : ' ';
+                // Columns are 16-bit and wrap to 0, which is a stop: the
+                // distance to it is taken in 16 bits too, or the blanks
+                // before a wrapped stop would shrink to one.
+                *out++ = static_cast<str_size>(col - outcol) >= 2 ? TAB : ' ';
                 outcol = col;
             }
         } else {

@@ -135,6 +135,9 @@ TEST(StrEntab, ColumnRules)
         {"a  b", 1, "a  b"},
         {"a\tb  c", 0, "a\tb  c"},
         {"", 8, ""},
+        // The second TAB reaches the stop where the 16-bit column wraps to 0;
+        // its 25535 blanks must come back as a TAB, not as one blank.
+        {"x\ty\tz", 40000, "x\ty\tz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.src) + " tabsize " + std::to_string(c.tabsize));
