@@ -5,6 +5,9 @@
 #
 #   fuzz/run.sh [seconds-per-harness] [harness...]
 #
+# FUZZ_BUILD names another build directory, so that two runs at once do not
+# rebuild each other's tree.
+#
 # Findings are written to build-fuzz/fuzz/artifacts/; reproduce one with
 #   build-fuzz/fuzz/<harness> build-fuzz/fuzz/artifacts/crash-...
 set -euo pipefail
@@ -12,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
 shift || true
-build=build-fuzz
+build=${FUZZ_BUILD:-build-fuzz}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$(command -v clang++-14 || command -v clang++)" -DDELVEX_FUZZ=ON -DBUILD_TESTING=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
