@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -186,10 +187,16 @@ std::string haystack(std::size_t n)
     return text;
 }
 
-std::string with_at_end(std::size_t n, const char* tail)
+// Each pair of searches runs over the very same bytes at the same address:
+// SIMD string functions are sensitive to where a buffer starts.
+const std::string& with_at_end(std::size_t n, const char* tail)
 {
-    std::string s = haystack(n);
-    s.replace(n - std::strlen(tail), std::strlen(tail), tail);
+    static std::map<std::pair<std::size_t, std::string>, std::string> made;
+    std::string& s = made[{n, tail}];
+    if (s.empty()) {
+        s = haystack(n);
+        s.replace(n - std::strlen(tail), std::strlen(tail), tail);
+    }
     return s;
 }
 
@@ -205,7 +212,7 @@ const char kNeedle[] = "PROJECT FILE:";
 
 void BM_strstr(benchmark::State& state)
 {
-    std::string s = with_at_end(static_cast<std::size_t>(state.range(0)), kNeedle);
+    const std::string& s = with_at_end(static_cast<std::size_t>(state.range(0)), kNeedle);
     for (auto _ : state)
         benchmark::DoNotOptimize(std::strstr(s.c_str(), kNeedle));
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -213,7 +220,7 @@ void BM_strstr(benchmark::State& state)
 
 void BM_str_find(benchmark::State& state)
 {
-    std::string s = with_at_end(static_cast<std::size_t>(state.range(0)), kNeedle);
+    const std::string& s = with_at_end(static_cast<std::size_t>(state.range(0)), kNeedle);
     for (auto _ : state)
         benchmark::DoNotOptimize(str_find(s.c_str(), kNeedle));
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -221,7 +228,7 @@ void BM_str_find(benchmark::State& state)
 
 void BM_str_pos(benchmark::State& state)
 {
-    std::string s = with_at_end(static_cast<std::size_t>(state.range(0)), kNeedle);
+    const std::string& s = with_at_end(static_cast<std::size_t>(state.range(0)), kNeedle);
     for (auto _ : state)
         benchmark::DoNotOptimize(str_pos(s.c_str(), kNeedle));
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -229,7 +236,7 @@ void BM_str_pos(benchmark::State& state)
 
 void BM_strchr(benchmark::State& state)
 {
-    std::string s = with_at_end(static_cast<std::size_t>(state.range(0)), "@");
+    const std::string& s = with_at_end(static_cast<std::size_t>(state.range(0)), "@");
     for (auto _ : state)
         benchmark::DoNotOptimize(std::strchr(s.c_str(), '@'));
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -237,22 +244,26 @@ void BM_strchr(benchmark::State& state)
 
 void BM_str_chpos(benchmark::State& state)
 {
-    std::string s = with_at_end(static_cast<std::size_t>(state.range(0)), "@");
+    const std::string& s = with_at_end(static_cast<std::size_t>(state.range(0)), "@");
     for (auto _ : state)
         benchmark::DoNotOptimize(str_chpos(s.c_str(), '@'));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-std::string with_at_start(std::size_t n)
+const std::string& with_at_start(std::size_t n)
 {
-    std::string s = haystack(n);
-    s[0] = '@';
+    static std::map<std::size_t, std::string> made;
+    std::string& s = made[n];
+    if (s.empty()) {
+        s = haystack(n);
+        s[0] = '@';
+    }
     return s;
 }
 
 void BM_strrchr(benchmark::State& state)
 {
-    std::string s = with_at_start(static_cast<std::size_t>(state.range(0)));
+    const std::string& s = with_at_start(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(std::strrchr(s.c_str(), '@'));
     state.SetBytesProcessed(state.iterations() * state.range(0));
@@ -260,7 +271,7 @@ void BM_strrchr(benchmark::State& state)
 
 void BM_str_chrpos(benchmark::State& state)
 {
-    std::string s = with_at_start(static_cast<std::size_t>(state.range(0)));
+    const std::string& s = with_at_start(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(str_chrpos(s.c_str(), '@'));
     state.SetBytesProcessed(state.iterations() * state.range(0));

@@ -106,19 +106,22 @@ report "Build: RelWithDebInfo (-O2). Runs: $runs per command after one warm-up; 
 report ""
 
 echo "== micro-benchmarks"
-"$build/bench/bench_micro" --benchmark_min_time=0.3 --benchmark_out="$work/micro.csv" \
-  --benchmark_out_format=csv >"$work/micro.txt" 2>/dev/null
+# Repetitions in random order, medians only: a short search is a few
+# nanoseconds, and one slice of a noisy machine's time can double it.
+"$build/bench/bench_micro" --benchmark_min_time=0.2 --benchmark_repetitions=9 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_out="$work/micro.csv" --benchmark_out_format=csv >"$work/micro.txt" 2>/dev/null
 report "## Micro-benchmarks (Google Benchmark)"
 report ""
 report '```'
 cat "$work/micro.txt" >>"$out"
 report '```'
 report ""
-report "Library searches against the C library on the same strings (CPU time ratio; at most 1.10 wanted):"
+report "Library searches against the C library on the same strings (ratio of median CPU times; at most 1.10 wanted):"
 report ""
 report "| search | C library | size | ratio | |"
 report "|---|---|---|---|---|"
-awk -F, '/^"BM_/ { gsub(/"/, "", $1); split($1, p, "/"); t[p[1] "/" p[2]] = $4; n[p[2]] = 1 }
+awk -F, '/^"BM_.*_median"/ { gsub(/"/, "", $1); sub(/_median$/, "", $1); split($1, p, "/"); t[p[1] "/" p[2]] = $4; n[p[2]] = 1 }
   END {
     split("str_find:strstr str_pos:strstr str_chpos:strchr str_chrpos:strrchr", pairs, " ")
     for (i = 1; i <= 4; ++i) {
