@@ -1,4 +1,5 @@
 #include "heap.h"
+#include "heap_fixture.h"
 #include "strlib.h"
 
 #include <gtest/gtest.h>
@@ -429,20 +430,7 @@ TEST(StrFromCounted, ConvertsCountedString)
 // ---------------------------------------------------------------------------
 // Heap-held strings
 
-class StrHandle : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        heap_fail_from(0);
-        heap_fail_only(0);
-        heap_reset_counts();
-    }
-    void TearDown() override
-    {
-        heap_fail_from(0);
-        heap_fail_only(0);
-    }
-};
+using StrHandle = HeapTest;
 
 TEST_F(StrHandle, ReleaseOfNullDoesNothing)
 {

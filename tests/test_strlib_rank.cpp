@@ -1,4 +1,5 @@
 #include "heap.h"
+#include "heap_fixture.h"
 #include "strlib.h"
 
 #include <gtest/gtest.h>
@@ -339,15 +340,7 @@ TEST(StrSoundalike, WorkedExamples)
     }
 }
 
-class RankHeap : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        heap_fail_from(0);
-        heap_reset_counts();
-    }
-    void TearDown() override { heap_fail_from(0); }
-};
+using RankHeap = HeapTest;
 
 TEST_F(RankHeap, SortTakesOneBlockOnlyWhenThereIsMoreThanOneField)
 {

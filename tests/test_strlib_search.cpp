@@ -1,4 +1,5 @@
 #include "heap.h"
+#include "heap_fixture.h"
 #include "strlib.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,8 @@ const char* at(const char* s, str_size pos)
     return pos == NF ? nullptr : s + pos;
 }
 
-// Lifts every heap failure and zeroes the counters around each test.
-class HeapGuard : public ::testing::Test {
+class HeapGuard : public HeapTest {
 protected:
-    void SetUp() override
-    {
-        heap_fail_from(0);
-        heap_fail_only(0);
-        heap_reset_counts();
-    }
-    void TearDown() override
-    {
-        heap_fail_from(0);
-        heap_fail_only(0);
-    }
     static void expect_nothing_left()
     {
         HeapCounts counts = heap_counts();

@@ -1,4 +1,5 @@
 #include "heap.h"
+#include "heap_fixture.h"
 #include "strlib.h"
 #include "testutil.h"
 
@@ -235,15 +236,7 @@ TEST(StrEntab, ExpandsBackToTheSameLayout)
     }
 }
 
-class TabsHeap : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        heap_fail_from(0);
-        heap_reset_counts();
-    }
-    void TearDown() override { heap_fail_from(0); }
-};
+using TabsHeap = HeapTest;
 
 TEST_F(TabsHeap, EntabTakesOneCopyAndReleasesIt)
 {
