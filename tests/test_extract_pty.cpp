@@ -121,7 +121,7 @@ PtySession start_delvex(const std::string& cwd, const std::vector<std::string>& 
     return s;
 }
 
-TEST(OverwriteOnTerminal, KeysOneAtATime)
+TEST(OverwriteOnTerminal, KeysTypedWhileTheQuestionWaits)
 {
     TempDir dir;
     dir.write("foo.c", "[ PROJECT FILE: out.prj\n  new\n]\n");
@@ -132,17 +132,12 @@ TEST(OverwriteOnTerminal, KeysOneAtATime)
     ASSERT_EQ(tcgetattr(s.slave, &before), 0);
 
     ASSERT_TRUE(s.wait_for("Overwrite? [Y/N]: ")) << s.seen;
+    // The keys go in one write while the question waits in key-reading
+    // mode: the terminal takes them all in that mode, so Ctrl+C reaches the
+    // program as a key, not as a signal, and nothing is echoed by the
+    // terminal itself. Only the program's answer may follow the question.
     ASSERT_TRUE(s.wait_for_raw_mode());
-    s.send("\x03"); // Ctrl+C: a key like any other while the question waits
-    usleep(100 * 1000);
-    ASSERT_TRUE(s.wait_for_raw_mode());
-    s.send("\x1b[A"); // Up: an extended key never answers
-    usleep(100 * 1000);
-    ASSERT_TRUE(s.wait_for_raw_mode());
-    s.send("q");
-    usleep(100 * 1000);
-    ASSERT_TRUE(s.wait_for_raw_mode());
-    s.send("y");
+    s.send("\x03\x1b[Aqy"); // Ctrl+C, Up, a stray letter, then the answer
     EXPECT_EQ(s.wait_exit(), 0) << s.seen;
 
     EXPECT_NE(s.seen.find("DELVEX v1.2: FOO.C ==> out.prj"), std::string::npos) << s.seen;
