@@ -83,7 +83,7 @@ int main()
     std::fflush(stdout);
     for (;;) {
         unsigned char code = get_key();
-        if (key_input_ended() || code == 'q')
+        if ((code == 0 && key_input_ended()) || code == 'q')
             break;
         char name[48];
         name_of(code, name, sizeof name);

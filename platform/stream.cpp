@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,6 +249,9 @@ int stream_set_buffer(Stream* s, std::size_t size)
 {
     if (s->writing || s->pos != s->len)
         return -1;
+    // A reading stream opens with a buffer of the usual size already.
+    if (s->buf_owned && s->cap == size)
+        return 0;
     return give_buffer(s, size) ? 0 : -1;
 }
 

@@ -43,7 +43,7 @@ const char* last_folded(const char* s, char c)
         return std::strrchr(s, c);
     std::size_t len = std::strlen(s);
     const char* hit = static_cast<const char*>(memrchr(s, c, len));
-    // Only a later occurrence of the other case can beat the first hit.
+    // Only a later occurrence of the other case can beat the last hit.
     const char* from = hit ? hit + 1 : s;
     const char* later = static_cast<const char*>(memrchr(from, other, static_cast<std::size_t>(s + len - from)));
     return later ? later : hit;

@@ -121,7 +121,8 @@ TEST(ParseArgs, FlagsNamesAndErrors)
 // line allowed; only the first 127 are looked at, and nothing overflows.
 TEST(ParseArgs, LongArgumentsAreCutBeforeParsing)
 {
-    EXPECT_EQ(parse({"/" + std::string(126, 'y') + "X"}).status, ST_SYNTAX);
+    EXPECT_EQ(parse({"/" + std::string(125, 'y') + "X", "foo"}).status, ST_SYNTAX)
+        << "the 127th character is still read";
     Parsed cut = parse({"/" + std::string(126, 'y') + std::string(5000, 'X'), "foo"});
     EXPECT_EQ(cut.status, ST_OK) << "the bad letters lie past the 127th character";
     EXPECT_EQ(cut.yes, 1);
