@@ -1,6 +1,6 @@
 // Text file access in process: how lines come out of the input, how the
 // destination is written, and how DOS names find files.
-#include "dosname.h"
+#include "posix/dosname.h"
 #include "run.h"
 #include "stream.h"
 #include "strlib.h"
