@@ -3,7 +3,7 @@
 // input picks. After the fuzzed bytes comes a pause and then one plain
 // sentinel byte: whatever the decoder was in the middle of, that byte must
 // come out as a keystroke of its own, and then the end of input.
-#include "console.h"
+#include "keydecode.h"
 #include "keys.h"
 
 #include <sanitizer/common_interface_defs.h>

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console.h"
+#include "keydecode.h"
 #include "keys.h"
 #include "testutil.h"
 

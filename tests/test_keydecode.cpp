@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console.h"
+#include "keydecode.h"
 #include "keys.h"
 
 namespace {
