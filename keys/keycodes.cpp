@@ -4,54 +4,31 @@
 #include <cstdio>
 
 #include "keys.h"
+#include "pckeys.h"
 
 namespace {
 
-// Names of the extended keys whose codes follow no pattern.
+// The extended keys that have a key code, with their names.
 struct Named {
     unsigned char code;
     const char* name;
 };
 
-const Named kCursorNames[] = {
-    {0x80, "Ins"}, {0x81, "End"}, {0x82, "Down"}, {0x83, "PgDn"}, {0x84, "Left"},
-    {0x85, "Keypad 5"}, {0x86, "Right"}, {0x87, "Home"}, {0x88, "Up"}, {0x89, "PgUp"},
-    {0x8A, "Shift+Tab"}, {0x8B, "Ctrl+PrtSc"}, {0x8C, "Ctrl+Left"}, {0x8D, "Ctrl+Keypad 5"},
-    {0x8E, "Ctrl+Right"}, {0x8F, "Ctrl+End"}, {0x90, "Ctrl+Ins"}, {0x9B, "Ctrl+PgDn"},
-    {0x9C, "Ctrl+Home"}, {0x9D, "Ctrl+PgUp"}, {0x9E, "Ctrl+Down"}, {0x9F, "Ctrl+Up"},
-    {0xA0, "Ctrl+Del"}, {0xAD, "Alt+-"}, {0xBD, "Alt+="}, {0xDB, "Alt+Ins"},
-    {0xDC, "Alt+End"}, {0xDD, "Alt+Down"}, {0xDE, "Alt+PgDn"}, {0xDF, "Alt+Left"},
-    {0xEC, "Alt+Right"}, {0xED, "Alt+Home"}, {0xEE, "Alt+Up"}, {0xEF, "Alt+PgUp"},
-    {0xF0, "Alt+Del"}, {0xFF, "Del"},
+const Named kNames[] = {
+#define PC_KEY_NAME(id, scan, code, alt_char, name) {code, name},
+    PC_KEY_LIST(PC_KEY_NAME)
+#undef PC_KEY_NAME
 };
 
 // The name of an extended key's code, into buf; false for a code that no
-// table entry gives a name to.
+// key in the list has, or whose key has no name.
 bool extended_name(unsigned char code, char* buf, std::size_t size)
 {
-    int low = code & 0x0F;
-    if (low >= 1 && low <= 0x0A) {
-        const char* shift = nullptr;
-        switch (code >> 4) {
-        case 0xF: shift = ""; break;
-        case 0xA: shift = "Shift+"; break;
-        case 0x9: shift = "Ctrl+"; break;
-        case 0xE: shift = "Alt+"; break;
-        }
-        if (shift) {
-            std::snprintf(buf, size, "%sF%d", shift, low);
-            return true;
-        }
-    }
-    for (const Named& n : kCursorNames) {
-        if (n.code == code) {
+    for (const Named& n : kNames) {
+        if (n.code == code && code != 0 && n.name) {
             std::snprintf(buf, size, "%s", n.name);
             return true;
         }
-    }
-    if ((code >= 0xC1 && code <= 0xDA) || (code >= 0xB0 && code <= 0xB9)) {
-        std::snprintf(buf, size, "Alt+%c", code - 0x80);
-        return true;
     }
     return false;
 }

@@ -1,36 +1,49 @@
 #include "keys.h"
 
 #include "console.h"
+#include "pckeys.h"
 
-// Indexed by PC scan code. Alt+letter and Alt+digit give the character's
-// code plus 0x80; the F-keys put the shift state in the high four bits and
-// the key number in the low four; the unshifted cursor block gives 0x80 plus
-// its digit on the numeric keypad.
-const unsigned char ext_key_table[256] = {
-    // 0x00
-    0xE0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8A,
-    // 0x10: Alt+Q W E R T Y U I O P
-    0xD1, 0xD7, 0xC5, 0xD2, 0xD4, 0xD9, 0xD5, 0xC9, 0xCF, 0xD0, 0, 0, 0, 0, 0xC1, 0xD3,
-    // 0x20: Alt+D F G H J K L; Alt+Z X C V
-    0xC4, 0xC6, 0xC7, 0xC8, 0xCA, 0xCB, 0xCC, 0, 0, 0, 0, 0, 0xDA, 0xD8, 0xC3, 0xD6,
-    // 0x30: Alt+B N M; F1 to F6
-    0xC2, 0xCE, 0xCD, 0, 0, 0, 0, 0, 0, 0, 0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5,
-    // 0x40: F7 to F10; Home Up PgUp, Left 5 Right, End
-    0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0, 0, 0x87, 0x88, 0x89, 0, 0x84, 0x85, 0x86, 0, 0x81,
-    // 0x50: Down PgDn Ins Del; Shift+F1 to F10; Ctrl+F1 F2
-    0x82, 0x83, 0x80, 0xFF, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0x91, 0x92,
-    // 0x60: Ctrl+F3 to F10; Alt+F1 to F8
-    0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8,
-    // 0x70: Alt+F9 F10; Ctrl+PrtSc Left Right End PgDn Home; Alt+1 to 8
-    0xE9, 0xEA, 0x8B, 0x8C, 0x8E, 0x8F, 0x9B, 0x9C, 0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8,
-    // 0x80: Alt+9 0 - =; Ctrl+PgUp; (F11, F12 in every shift state); Ctrl+Up, 5
-    0xB9, 0xB0, 0xAD, 0xBD, 0x9D, 0, 0, 0, 0, 0, 0, 0, 0, 0x9F, 0, 0x8D,
-    // 0x90: Ctrl+Down Ins Del; Alt+Home Up PgUp, Left, Right, End
-    0, 0x9E, 0x90, 0xA0, 0, 0, 0, 0xED, 0xEE, 0xEF, 0, 0xDF, 0xEB, 0xEC, 0, 0xDC,
-    // 0xA0: Alt+Down PgDn Ins Del
-    0xDD, 0xDE, 0xDB, 0xF0,
-    // 0xA4 to 0xFF: no keys
+namespace {
+
+// ext_key_table's contents come from the PC key list; a scan code given twice
+// there would silently lose a key, so it stops the build instead.
+struct CodeTable {
+    unsigned char code[256];
+    bool scan_given_twice;
 };
+
+constexpr CodeTable make_code_table()
+{
+    CodeTable t{};
+    bool listed[256] = {};
+#define PC_KEY_CODE(id, scan_, code_, alt_char_, name_) \
+    t.scan_given_twice |= listed[scan_];                 \
+    listed[scan_] = true;                                \
+    t.code[scan_] = code_;
+    PC_KEY_LIST(PC_KEY_CODE)
+#undef PC_KEY_CODE
+    return t;
+}
+
+constexpr CodeTable kCodes = make_code_table();
+static_assert(!kCodes.scan_given_twice, "a scan code is listed twice in PC_KEY_LIST");
+
+} // namespace
+
+#define CODES_FROM(s)                                                                   \
+    kCodes.code[s + 0x0], kCodes.code[s + 0x1], kCodes.code[s + 0x2], kCodes.code[s + 0x3], \
+    kCodes.code[s + 0x4], kCodes.code[s + 0x5], kCodes.code[s + 0x6], kCodes.code[s + 0x7], \
+    kCodes.code[s + 0x8], kCodes.code[s + 0x9], kCodes.code[s + 0xA], kCodes.code[s + 0xB], \
+    kCodes.code[s + 0xC], kCodes.code[s + 0xD], kCodes.code[s + 0xE], kCodes.code[s + 0xF]
+
+const unsigned char ext_key_table[256] = {
+    CODES_FROM(0x00), CODES_FROM(0x10), CODES_FROM(0x20), CODES_FROM(0x30),
+    CODES_FROM(0x40), CODES_FROM(0x50), CODES_FROM(0x60), CODES_FROM(0x70),
+    CODES_FROM(0x80), CODES_FROM(0x90), CODES_FROM(0xA0), CODES_FROM(0xB0),
+    CODES_FROM(0xC0), CODES_FROM(0xD0), CODES_FROM(0xE0), CODES_FROM(0xF0),
+};
+
+#undef CODES_FROM
 
 unsigned char get_key()
 {

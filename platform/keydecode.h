@@ -8,10 +8,12 @@
 // ESC [ 1 ; 5 A, VT220 numbered keys ESC [ 15 ; 5 ~), tmux and screen, the
 // Linux console (ESC [ [ A to ESC [ [ E) and rxvt (finals ^ $ @, ESC O a,
 // an extra ESC in front for Alt). Meta and Super count as Alt. A sequence it
-// does not know is consumed whole and gives KEY_SCAN_NONE; a byte that
+// does not know is consumed whole and gives PC_SCAN_NONE; a byte that
 // breaks a sequence is kept and decoded as the next keystroke.
 #ifndef DELVEX_PLATFORM_KEYDECODE_H
 #define DELVEX_PLATFORM_KEYDECODE_H
+
+#include "pckeys.h"
 
 // What KeySource::next returns besides a byte 0 to 255.
 enum { KEY_SRC_TIMEOUT = -1, KEY_SRC_END = -2 };
@@ -23,10 +25,6 @@ struct KeySource {
     int (*next)(void* ctx, int timeout_ms);
     void* ctx;
 };
-
-// A scan code that no PC key sends: the decoder's answer for an unknown or
-// broken sequence (its key code is 0).
-enum { KEY_SCAN_NONE = 0xFF };
 
 struct KeyDecoder {
     int esc_delay_ms;  // wait for the byte after an ESC

@@ -43,7 +43,7 @@ std::vector<int> items_of(const std::string& bytes)
 
 // Results as ints: a plain byte as itself, an extended key as X(scan).
 int X(int scan) { return 0x100 | scan; }
-const int NONE = X(KEY_SCAN_NONE);
+const int NONE = X(PC_SCAN_NONE);
 
 std::vector<int> decode_all(const std::vector<int>& items, bool rxvt = false, int delay = 50)
 {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "keydecode.h"
+#include "pckeys.h"
 #include "keys.h"
 #include "testutil.h"
 
@@ -85,7 +85,7 @@ TEST(ExtKeyTable, HoldsDistinctHighCodesAndNoneOfTheReservedOnes)
     }
     EXPECT_EQ(nonzero, 114);
     // The decoder's answer for unknown sequences must be a key without a code.
-    EXPECT_EQ(ext_key_table[KEY_SCAN_NONE], 0);
+    EXPECT_EQ(ext_key_table[PC_SCAN_NONE], 0);
 }
 
 // keycodes prints "%02X  name" for each key; with redirected input it runs
