@@ -10,26 +10,9 @@
 #define DELVEX_PLATFORM_STREAM_H
 
 #include <cstddef>
-#include <sys/types.h>
 
-struct Stream {
-    int fd;
-    bool text;       // CR/LF and 0x1A translation on
-    bool writing;
-    bool owns_fd;    // close(2) the descriptor at stream_close
-    bool at_eof;     // input ended (end of file or 0x1A)
-    bool failed;     // a read or write failed
-    unsigned char* buf;
-    std::size_t cap; // 0: unbuffered
-    std::size_t pos; // reading: next byte to deliver; writing: bytes held
-    std::size_t len; // reading: bytes in buf
-    bool buf_owned;
-    // Reading text: buf index of the next CR or Ctrl+Z at or after pos (len
-    // when there is none), valid while special_known. Most text has none, so
-    // a line is then found with one memchr for its LF.
-    std::size_t special;
-    bool special_known;
-};
+// A byte stream; what it holds is the stream unit's own.
+struct Stream;
 
 // Opens name with mode "rt", "rb" or "wt" ("wt": created, or emptied when it
 // exists). Names are resolved the DOS way (see dosname.h). A directory is
@@ -50,7 +33,7 @@ int stream_set_buffer(Stream* s, std::size_t size);
 // read error nothing is delivered: 0 is returned and stream_error is set.
 std::size_t stream_read_line(Stream* s, char* buf, std::size_t max);
 
-int stream_eof(const Stream* s);
+// 1 once a read or write on s has failed, else 0.
 int stream_error(const Stream* s);
 
 // Writes n bytes (text streams: LF as CR LF). 0 when all were written or
@@ -73,8 +56,5 @@ int stream_close(Stream* s);
 // both text streams.
 Stream* stream_stdout();
 Stream* stream_stderr();
-
-// Device and inode of the file behind a stream; 0 when fstat fails.
-int stream_identity(const Stream* s, dev_t* dev, ino_t* ino);
 
 #endif

@@ -257,6 +257,21 @@ TEST(DosNames, RelativeNamesAndResultsThatDoNotFit)
 
 namespace {
 
+// The descriptor this process has open on path, found the way a user would
+// (the stream keeps its descriptor to itself); -1 when there is none.
+int descriptor_open_on(const std::string& path)
+{
+    struct stat want;
+    if (stat(path.c_str(), &want) != 0)
+        return -1;
+    for (int fd = 0; fd < 1024; ++fd) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino)
+            return fd;
+    }
+    return -1;
+}
+
 // A read error in the middle of a copy needs an input that fails after it
 // has delivered lines. A Unix socket does: once its peer is closed with data
 // left unread, the reader gets the queued bytes and then ECONNRESET.
@@ -288,7 +303,9 @@ TEST(RunSequence, ReadErrorWhileCopyingAndAFailedCloseAfterIt)
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         init_run(3, argv);
         ASSERT_EQ(run_status, ST_OK);
-        dup2(sv[0], in_file->fd);
+        int in_fd = descriptor_open_on(dir.path() + "/foo.c");
+        ASSERT_GE(in_fd, 0);
+        dup2(sv[0], in_fd);
         close(sv[0]);
         ASSERT_EQ(find_trigger(), 1);
         ASSERT_EQ(confirm_overwrite(), 1);

@@ -12,6 +12,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+struct Stream {
+    int fd;
+    bool text;       // CR/LF and 0x1A translation on
+    bool writing;
+    bool owns_fd;    // close(2) the descriptor at stream_close
+    bool at_eof;     // input ended (end of file or 0x1A)
+    bool failed;     // a read or write failed
+    unsigned char* buf;
+    std::size_t cap; // 0: unbuffered
+    std::size_t pos; // reading: next byte to deliver; writing: bytes held
+    std::size_t len; // reading: bytes in buf
+    bool buf_owned;
+    // Reading text: buf index of the next CR or Ctrl+Z at or after pos (len
+    // when there is none), valid while special_known. Most text has none, so
+    // a line is then found with one memchr for its LF.
+    std::size_t special;
+    bool special_known;
+};
+
 namespace {
 
 constexpr std::size_t kDefaultReadBuffer = 4096;
@@ -22,9 +41,23 @@ constexpr std::size_t kStdoutBuffer = 4096;
 
 constexpr unsigned char kCtrlZ = 0x1A;
 
+// A standard stream: text, for writing, on a descriptor it does not own;
+// cap 0 leaves it unbuffered.
+constexpr Stream standard_stream(int fd, unsigned char* buf, std::size_t cap)
+{
+    Stream s{};
+    s.fd = fd;
+    s.text = true;
+    s.writing = true;
+    s.owns_fd = false;
+    s.buf = buf;
+    s.cap = cap;
+    return s;
+}
+
 unsigned char stdout_buf[kStdoutBuffer];
-Stream std_out = {1, true, true, false, false, false, stdout_buf, kStdoutBuffer, 0, 0, false, 0, false};
-Stream std_err = {2, true, true, false, false, false, nullptr, 0, 0, 0, false, 0, false};
+Stream std_out = standard_stream(STDOUT_FILENO, stdout_buf, kStdoutBuffer);
+Stream std_err = standard_stream(STDERR_FILENO, nullptr, 0);
 
 // write(2) until everything is out; retries interrupted and partial writes.
 int write_all(int fd, const unsigned char* data, std::size_t n)
@@ -42,18 +75,6 @@ int write_all(int fd, const unsigned char* data, std::size_t n)
     return 0;
 }
 
-Stream* stream_new(int fd, bool text, bool writing)
-{
-    Stream* s = static_cast<Stream*>(std::calloc(1, sizeof(Stream)));
-    if (!s)
-        return nullptr;
-    s->fd = fd;
-    s->text = text;
-    s->writing = writing;
-    s->owns_fd = true;
-    return s;
-}
-
 bool give_buffer(Stream* s, std::size_t size)
 {
     unsigned char* buf = static_cast<unsigned char*>(std::malloc(size));
@@ -65,6 +86,23 @@ bool give_buffer(Stream* s, std::size_t size)
     s->cap = size;
     s->buf_owned = true;
     return true;
+}
+
+// A new stream that owns fd, with a buffer of buffer_size bytes; when either
+// cannot be had, fd is closed and nullptr returned.
+Stream* stream_over(int fd, bool text, bool writing, std::size_t buffer_size)
+{
+    Stream* s = static_cast<Stream*>(std::calloc(1, sizeof(Stream)));
+    if (!s || !give_buffer(s, buffer_size)) {
+        std::free(s);
+        ::close(fd);
+        return nullptr;
+    }
+    s->fd = fd;
+    s->text = text;
+    s->writing = writing;
+    s->owns_fd = true;
+    return s;
 }
 
 // Opens the resolved name; refuses directories, which are never files here.
@@ -82,6 +120,22 @@ int open_file(const char* name, int flags)
         return -1;
     }
     return fd;
+}
+
+// Whether two descriptors lead to one file (same device and inode); false
+// when either cannot be asked.
+bool same_file(int a, int b)
+{
+    struct stat sa, sb;
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Empties the file behind fd. Only regular files are emptied: a device or
+// pipe takes no truncation. false when fd cannot be asked or emptied.
+bool empty_if_regular(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0);
 }
 
 // Refills an empty read buffer. false at end of input or on error.
@@ -212,13 +266,7 @@ Stream* stream_open(const char* name, const char* mode)
     int fd = open_file(name, flags);
     if (fd < 0)
         return nullptr;
-    Stream* s = stream_new(fd, text, writing);
-    if (!s || !give_buffer(s, writing ? kWriteBuffer : kDefaultReadBuffer)) {
-        std::free(s);
-        ::close(fd);
-        return nullptr;
-    }
-    return s;
+    return stream_over(fd, text, writing, writing ? kWriteBuffer : kDefaultReadBuffer);
 }
 
 Stream* stream_open_output_avoiding(const char* name, const Stream* avoid)
@@ -226,23 +274,11 @@ Stream* stream_open_output_avoiding(const char* name, const Stream* avoid)
     int fd = open_file(name, O_WRONLY | O_CREAT);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    dev_t dev;
-    ino_t ino;
-    bool same = avoid && stream_identity(avoid, &dev, &ino) && fstat(fd, &st) == 0 &&
-                st.st_dev == dev && st.st_ino == ino;
-    // Only regular files are emptied: a device or pipe takes no truncation.
-    if (same || fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
+    if ((avoid && same_file(fd, avoid->fd)) || !empty_if_regular(fd)) {
         ::close(fd);
         return nullptr;
     }
-    Stream* s = stream_new(fd, true, true);
-    if (!s || !give_buffer(s, kWriteBuffer)) {
-        std::free(s);
-        ::close(fd);
-        return nullptr;
-    }
-    return s;
+    return stream_over(fd, true, true, kWriteBuffer);
 }
 
 int stream_set_buffer(Stream* s, std::size_t size)
@@ -301,11 +337,6 @@ std::size_t stream_read_line(Stream* s, char* buf, std::size_t max)
     }
     buf[stored] = '\0';
     return stored;
-}
-
-int stream_eof(const Stream* s)
-{
-    return s->at_eof;
 }
 
 int stream_error(const Stream* s)
@@ -385,14 +416,4 @@ Stream* stream_stdout()
 Stream* stream_stderr()
 {
     return &std_err;
-}
-
-int stream_identity(const Stream* s, dev_t* dev, ino_t* ino)
-{
-    struct stat st;
-    if (fstat(s->fd, &st) != 0)
-        return 0;
-    *dev = st.st_dev;
-    *ino = st.st_ino;
-    return 1;
 }
