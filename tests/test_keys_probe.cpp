@@ -16,14 +16,9 @@
 #include <unistd.h>
 
 #include "keys.h"
+#include "tty_settings.h"
 
 namespace {
-
-bool same_settings(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 void result(const char* text, int ended)
 {
@@ -42,7 +37,7 @@ int run_keys(int n)
             std::fflush(stdout);
             return 0;
         }
-        bool changed = tty && (tcgetattr(STDIN_FILENO, &after) != 0 || !same_settings(before, after));
+        bool changed = tty && (tcgetattr(STDIN_FILENO, &after) != 0 || !same_tty_settings(before, after));
         std::printf("%02X%s\n", code, changed ? " changed" : "");
         std::fflush(stdout);
     }

@@ -15,14 +15,20 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace {
-
 long long now_ms()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
+
+void sleep_ms(int ms)
+{
+    timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+namespace {
 
 int remove_entry(const char* path, const struct stat*, int, struct FTW*)
 {

@@ -1,5 +1,5 @@
-// Shared test helpers: run the built delvex as a child process, and a
-// temporary directory with small file helpers.
+// Shared test helpers: run the built delvex as a child process, a temporary
+// directory with small file helpers, and a clock for deadlines.
 #ifndef DELVEX_TESTS_TESTUTIL_H
 #define DELVEX_TESTS_TESTUTIL_H
 
@@ -45,6 +45,10 @@ public:
 private:
     std::string path_;
 };
+
+// A monotonic clock in milliseconds, for deadlines; and a pause.
+long long now_ms();
+void sleep_ms(int ms);
 
 // Lines of the given texts, each ended with CR LF.
 std::string crlf_lines(const std::vector<std::string>& lines);
