@@ -39,28 +39,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 1: {
-        Buf b(s);
+        GuardedBuf b(s);
         CHECK_OP(str_clear(b.get()) == b.get() && b.get()[0] == 0, "str_clear");
-        Buf e(s);
+        GuardedBuf e(s);
         CHECK_OP(str_empty(e.get()) == (s.empty() ? 1 : 0), "str_empty");
         CHECK_OP(str_end(e.get()) == e.get() + len, "str_end");
         break;
     }
     case 2: {
-        Buf b(s);
+        GuardedBuf b(s);
         const char want = pos <= len ? b.get()[pos] : 0;
         CHECK_OP(str_chat(b.get(), pos) == want, "str_chat");
         break;
     }
     case 3: {
-        Buf b(s);
+        GuardedBuf b(s);
         const char want = s.empty() ? 0 : s[0];
         CHECK_OP(str_popch(b.get()) == want, "str_popch");
         CHECK_OP(b.str() == (s.empty() ? s : s.substr(1)), "str_popch");
         break;
     }
     case 4: {
-        Buf b(s);
+        GuardedBuf b(s);
         std::string want = s;
         if (n != 0 && pos < len)
             want.erase(pos, n);
@@ -69,22 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 5: {
         const size_t k = std::min<size_t>(n, t.size());
-        Buf dst(std::string(), k + 8);
+        GuardedBuf dst(std::string(), k + 8);
         std::string tail = dst.bytes().substr(k + 1);
-        Buf src(t);
+        GuardedBuf src(t);
         CHECK_OP(str_ncopy(dst.get(), src.get(), n) == dst.get(), "str_ncopy");
         CHECK_OP(dst.str() == t.substr(0, k) && dst.bytes().substr(k + 1) == tail, "str_ncopy");
         break;
     }
     case 6: {
-        Buf b(s), sub(t);
+        GuardedBuf b(s), sub(t);
         const size_t at = find_or_npos(s, t);
         char* want = at == std::string::npos ? nullptr : b.get() + at;
         CHECK_OP(str_find(b.get(), sub.get()) == want, "str_find");
         break;
     }
     case 7: {
-        Buf dst(std::string(), len), src(s), sub(t);
+        GuardedBuf dst(std::string(), len), src(s), sub(t);
         const size_t at = find_or_npos(s, t);
         const std::string want = at == std::string::npos ? s : s.substr(0, at);
         CHECK_OP(str_before(dst.get(), src.get(), sub.get()) == dst.get() && dst.str() == want,
@@ -93,12 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 8: {
-        Buf b(s);
+        GuardedBuf b(s);
         CHECK_OP(str_ltrim(b.get()) == b.get() && b.str() == ltrimmed(s), "str_ltrim");
         break;
     }
     case 9: {
-        Buf b(s);
+        GuardedBuf b(s);
         size_t i = len;
         while (i != 0 && ref_space(s[i - 1]))
             --i;
@@ -106,12 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 10: {
-        Buf b(s);
+        GuardedBuf b(s);
         CHECK_OP(str_truncate(b.get(), n) == b.get() && b.str() == s.substr(0, n), "str_truncate");
         break;
     }
     case 11: {
-        Buf dst(std::string(), len), src(s);
+        GuardedBuf dst(std::string(), len), src(s);
         const std::string rest = ltrimmed(s);
         size_t w = 0;
         while (w < rest.size() && !ref_space(rest[w]))
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 12: {
         // Nested as the extractor takes the destination name from a line.
-        Buf line(s), word(std::string(), len);
+        GuardedBuf line(s), word(std::string(), len);
         str_word(word.get(), str_truncate(str_ltrim(str_delete(line.get(), 0, 15)), 79));
         std::string rest = ltrimmed(s.size() > 15 ? s.substr(15) : std::string()).substr(0, 79);
         size_t w = 0;
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     default: {
         // Popping every byte gives the string back, then 0.
-        Buf b(s);
+        GuardedBuf b(s);
         std::string got;
         for (char c; (c = str_popch(b.get())) != 0;)
             got += c;

@@ -15,9 +15,9 @@ namespace {
 
 // A block of exactly room bytes that holds no string at all: for the
 // operations that write a new string whatever the old contents were.
-Buf garbage(size_t room)
+GuardedBuf garbage(size_t room)
 {
-    Buf b(std::string(), room - 1);
+    GuardedBuf b(std::string(), room - 1);
     b.get()[0] = 'x';
     return b;
 }
@@ -76,7 +76,7 @@ void check_heap_strings(uint8_t mode, const std::string& s, const std::string& t
     else if (fail == 2)
         heap_fail_only(1);
     heap_reset_counts();
-    Buf src(t);
+    GuardedBuf src(t);
     char* got = str_reassign(&handle, src.get());
     const HeapCounts hc = heap_counts();
     heap_fail_from(0);
@@ -115,27 +115,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (op % 14) {
     case 0: {
         const std::string want = with_byte_added(s, c);
-        Buf b(s, 1);
+        GuardedBuf b(s, 1);
         const std::string before = b.bytes();
         CHECK_OP(str_addch(b.get(), c) == b.get(), "str_addch");
         CHECK_OP(b.bytes() == after(before, want), "str_addch");
-        Buf e(s, 1);
+        GuardedBuf e(s, 1);
         CHECK_OP(str_addch_end(e.get(), c) == e.get() + want.size(), "str_addch_end");
         CHECK_OP(e.bytes() == after(before, want), "str_addch_end");
         break;
     }
     case 1: {
         const std::string want = c == 0 ? std::string() : std::string(1, c);
-        Buf b = garbage(2);
+        GuardedBuf b = garbage(2);
         const std::string before = b.bytes();
         CHECK_OP(str_setch(b.get(), c) == b.get() && b.bytes() == after(before, want), "str_setch");
-        Buf e = garbage(2);
+        GuardedBuf e = garbage(2);
         CHECK_OP(str_setch_end(e.get(), c) == e.get() + want.size(), "str_setch_end");
         CHECK_OP(e.bytes() == after(before, want), "str_setch_end");
         break;
     }
     case 2: {
-        Buf b(s);
+        GuardedBuf b(s);
         std::string want = b.bytes();
         if (pos < len)
             want[pos] = c;
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 3: {
         const std::string want = c == 0 ? s : inserted(s, std::string(1, c), pos);
-        Buf b(s, 1);
+        GuardedBuf b(s, 1);
         const std::string before = b.bytes();
         CHECK_OP(str_insch(b.get(), c, pos) == b.get() && b.bytes() == after(before, want),
                  "str_insch");
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 4: {
         // Two appends in a chain, the second given the end from the first.
-        Buf dst(s, 2 * t.size()), src(t);
+        GuardedBuf dst(s, 2 * t.size()), src(t);
         const std::string before = dst.bytes();
         char* end = str_cat_end(dst.get(), src.get());
         CHECK_OP(end == dst.get() + len + t.size() && dst.str() == s + t, "str_cat_end");
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 5: {
-        Buf dst(s, t.size()), src(t);
+        GuardedBuf dst(s, t.size()), src(t);
         const std::string before = dst.bytes();
         CHECK_OP(str_insert(dst.get(), src.get(), pos) == dst.get(), "str_insert");
         CHECK_OP(dst.bytes() == after(before, inserted(s, t, pos)) && src.str() == t, "str_insert");
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 6: {
         const size_t k = std::min<size_t>(n, t.size());
-        Buf dst(s, k), src(t);
+        GuardedBuf dst(s, k), src(t);
         const std::string before = dst.bytes();
         CHECK_OP(str_ninsert(dst.get(), src.get(), pos, n) == dst.get(), "str_ninsert");
         CHECK_OP(dst.bytes() == after(before, inserted(s, t.substr(0, k), pos)) && src.str() == t,
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t count = whole ? t.size() : n;
         const size_t k = std::min(count, t.size());
         const size_t room = std::max<size_t>(len, pos + k);
-        Buf dst(s, room - len), src(t);
+        GuardedBuf dst(s, room - len), src(t);
         const std::string before = dst.bytes();
         const std::string want = overlaid(s, t, pos, count);
         char* got = whole ? str_overlay(dst.get(), src.get(), pos)
@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 8: {
         const size_t room = std::max<size_t>(len, n);
-        Buf b(s, room - len);
+        GuardedBuf b(s, room - len);
         std::string want = b.bytes();
         if (len < n) {
             want.replace(len, n - len, n - len, c);
@@ -203,14 +203,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 9: {
-        Buf b = garbage(size_t(n) + 1);
+        GuardedBuf b = garbage(size_t(n) + 1);
         CHECK_OP(str_fill(b.get(), c, n) == b.get(), "str_fill");
         CHECK_OP(b.bytes() == std::string(n, c) + '\0', "str_fill");
         break;
     }
     case 10: {
         const size_t room = std::max<size_t>(len, n);
-        Buf b(s, room - len);
+        GuardedBuf b(s, room - len);
         const std::string tr = trimmed(s);
         std::string want = tr;
         if (!tr.empty() && n > tr.size())
@@ -220,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 11: {
-        Buf b(s);
+        GuardedBuf b(s);
         std::string want;
         for (char ch : s)
             if (!ref_space(ch))
@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string counted = std::string(1, c) + body;
         const std::string want = body + '\0';
 
-        Buf src(std::string(), count), dst = garbage(count + 1);
+        GuardedBuf src(std::string(), count), dst = garbage(count + 1);
         std::memcpy(src.get(), counted.data(), counted.size());
         CHECK_OP(str_from_counted(dst.get(), src.get()) == dst.get() && dst.bytes() == want,
                  "str_from_counted");

@@ -5,29 +5,13 @@
 #include "heap.h"
 #include "strlib.h"
 #include "strlib_fuzz.h"
+#include "rank_oracle.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
-
-int ref_rank(int c)
-{
-    int f = c & 0x7F;
-    if (f >= 'a' && f <= 'z')
-        f -= 0x20;
-    int cls;
-    if (f < 0x20 || f == 0x7F)
-        cls = '0';
-    else if (f >= '0' && f <= '9')
-        cls = '2';
-    else if (f >= 'A' && f <= 'Z')
-        cls = '4';
-    else
-        cls = '1';
-    return cls << 8 | f;
-}
 
 int ref_rankncmp(const std::string& a, const std::string& b, size_t n)
 {
@@ -36,7 +20,7 @@ int ref_rankncmp(const std::string& a, const std::string& b, size_t n)
     size_t i = 0;
     while (i + 1 < n && a[i] != 0 && ref_up(a[i]) == ref_up(b[i]))
         ++i;
-    return ref_rank(static_cast<unsigned char>(a[i])) - ref_rank(static_cast<unsigned char>(b[i]));
+    return rank_oracle(static_cast<unsigned char>(a[i])) - rank_oracle(static_cast<unsigned char>(b[i]));
 }
 
 std::string folded(std::string s)
@@ -152,7 +136,7 @@ void check_sort(int kind, uint8_t mode, const std::string& s, str_size width)
     const bool sorts_fields = width != 0 && width < s.size();
     const bool refuse = mode & 1;
     const bool in_place = mode & 2;
-    Buf src(s), other(std::string(), s.size());
+    GuardedBuf src(s), other(std::string(), s.size());
     char* dst = in_place ? src.get() : other.get();
     if (refuse)
         heap_fail_from(1);
@@ -179,7 +163,7 @@ void check_soundalike(uint8_t mode, const std::string& s, const std::string& t, 
     else if (fail >= 2)
         heap_fail_only(static_cast<unsigned>(fail - 1));
     heap_reset_counts();
-    Buf a(s), b(t);
+    GuardedBuf a(s), b(t);
     const int got = str_soundalike(a.get(), b.get(), n);
     const HeapCounts hc = heap_counts();
     heap_fail_from(0);
@@ -206,12 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (op % 6) {
     case 0: {
         const int16_t c1 = static_cast<int16_t>(x), c2 = static_cast<int16_t>(y);
-        CHECK_OP(char_rank(c1) == ref_rank(c1), "char_rank");
-        CHECK_OP(char_rankcmp(c1, c2) == ref_rank(c1) - ref_rank(c2), "char_rankcmp");
+        CHECK_OP(char_rank(c1) == rank_oracle(c1), "char_rank");
+        CHECK_OP(char_rankcmp(c1, c2) == rank_oracle(c1) - rank_oracle(c2), "char_rankcmp");
         break;
     }
     case 1: {
-        Buf a(s), b(t);
+        GuardedBuf a(s), b(t);
         const int whole = ref_rankncmp(s, t, s.size() + 1);
         CHECK_OP(str_rankcmp(a.get(), b.get()) == whole, "str_rankcmp");
         CHECK_OP(str_rankncmp(a.get(), b.get(), n) == ref_rankncmp(s, t, n), "str_rankncmp");
@@ -226,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 4: {
         const std::string want = ref_soundkey(s, n);
-        Buf src(s), dst(std::string(), s.size());
+        GuardedBuf src(s), dst(std::string(), s.size());
         CHECK_OP(str_soundkey(dst.get(), src.get(), n) == dst.get(), "str_soundkey");
         CHECK_OP(dst.str() == want && want.size() <= s.size() && src.str() == s, "str_soundkey");
         break;

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const str_size n = in.u16();
     const std::string s = in.str();
     const std::string t = in.str();
-    Buf b(s), sub(t);
+    GuardedBuf b(s), sub(t);
     auto ptr = [&](size_t p) -> char* { return p == std::string::npos ? nullptr : b.get() + p; };
 
     switch (op % 8) {
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     default: {
         const std::string want = pos >= s.size() ? std::string() : s.substr(pos, n);
-        Buf dst(std::string(), want.size() + 8);
+        GuardedBuf dst(std::string(), want.size() + 8);
         const std::string tail = dst.bytes().substr(want.size() + 1);
         CHECK_OP(str_mid(dst.get(), b.get(), pos, n) == dst.get(), "str_mid");
         CHECK_OP(dst.str() == want && dst.bytes().substr(want.size() + 1) == tail, "str_mid");

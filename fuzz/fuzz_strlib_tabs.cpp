@@ -115,17 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string expanded = ref_detab(s, tabsize);
     if (expanded.size() > MAX_EXPANDED)
         return 0;
-    Buf src(s);
+    GuardedBuf src(s);
 
     switch (op % 4) {
     case 0: {
-        Buf dst(std::string(), expanded.size());
+        GuardedBuf dst(std::string(), expanded.size());
         CHECK_OP(str_detab(dst.get(), src.get(), tabsize) == dst.get(), "str_detab");
         CHECK_OP(dst.bytes() == expanded + '\0' && src.str() == s, "str_detab");
         break;
     }
     case 1: {
-        Buf dst(std::string(), expanded.size());
+        GuardedBuf dst(std::string(), expanded.size());
         heap_reset_counts();
         CHECK_OP(str_entab(dst.get(), src.get(), tabsize) == dst.get(), "str_entab");
         const HeapCounts hc = heap_counts();
@@ -145,14 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string plain_expanded = ref_detab(plain, tabsize);
         if (plain_expanded.size() > MAX_EXPANDED)
             break;
-        Buf p(plain), packed(std::string(), plain_expanded.size()), again(std::string(), plain_expanded.size());
+        GuardedBuf p(plain), packed(std::string(), plain_expanded.size()), again(std::string(), plain_expanded.size());
         str_entab(packed.get(), p.get(), tabsize);
         str_detab(again.get(), packed.get(), tabsize);
         CHECK_OP(again.str() == plain_expanded, "detab(entab(x)) != detab(x)");
         break;
     }
     default: {
-        Buf dst(std::string(), expanded.size());
+        GuardedBuf dst(std::string(), expanded.size());
         if (op & 0x20)
             heap_fail_only(1);
         else

@@ -1,14 +1,16 @@
 // Shared by the string-library harnesses: the input is cut into a few
-// numbers and strings, and each string lives in a heap block of exactly the
-// size the operation may use, so AddressSanitizer sees any byte past it.
+// numbers and strings, and each string lives in a GuardedBuf without guard
+// bytes, a heap block of exactly the size the operation may use, so
+// AddressSanitizer sees any byte past it.
 #ifndef DELVEX_FUZZ_STRLIB_FUZZ_H
 #define DELVEX_FUZZ_STRLIB_FUZZ_H
+
+#include "guarded_buf.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 struct FuzzInput {
@@ -39,23 +41,6 @@ struct FuzzInput {
         }
         return s;
     }
-};
-
-// A string in a block of room bytes (at least its length plus 1); the bytes
-// behind the NUL are filled with a marker so that a result's tail is
-// comparable.
-struct Buf {
-    std::unique_ptr<char[]> p;
-    size_t room;
-
-    Buf(const std::string& s, size_t extra = 0) : p(new char[s.size() + 1 + extra]), room(s.size() + 1 + extra)
-    {
-        std::memset(p.get(), '#', room);
-        std::memcpy(p.get(), s.c_str(), s.size() + 1);
-    }
-    char* get() { return p.get(); }
-    std::string str() const { return std::string(p.get()); }
-    std::string bytes() const { return std::string(p.get(), room); }
 };
 
 inline bool ref_space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }

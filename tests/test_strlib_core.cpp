@@ -1,3 +1,4 @@
+#include "guarded_buf.h"
 #include "strlib.h"
 
 #include <gtest/gtest.h>
@@ -6,18 +7,6 @@
 #include <string>
 
 namespace {
-
-// A buffer with guard bytes behind the room an operation may use, so a test
-// can tell exactly how far a write went.
-struct Buf {
-    char bytes[300];
-    explicit Buf(const std::string& s = "")
-    {
-        std::memset(bytes, '#', sizeof bytes);
-        std::memcpy(bytes, s.c_str(), s.size() + 1);
-    }
-    std::string str() const { return bytes; }
-};
 
 TEST(CoreClasses, WhiteSpaceIsExactlySixBytes)
 {
@@ -39,13 +28,13 @@ TEST(CoreClasses, UpperCasingFoldsOnlyAsciiLetters)
 
 TEST(Core, ClearEmptyEnd)
 {
-    Buf b("abc");
-    EXPECT_EQ(str_end(b.bytes), b.bytes + 3);
-    EXPECT_EQ(str_empty(b.bytes), 0);
-    EXPECT_EQ(str_clear(b.bytes), b.bytes);
-    EXPECT_EQ(str_empty(b.bytes), 1);
-    EXPECT_EQ(str_end(b.bytes), b.bytes);
-    EXPECT_EQ(b.bytes[1], 'b') << "clear writes one byte only";
+    GuardedBuf b = roomy("abc");
+    EXPECT_EQ(str_end(b.get()), b.get() + 3);
+    EXPECT_EQ(str_empty(b.get()), 0);
+    EXPECT_EQ(str_clear(b.get()), b.get());
+    EXPECT_EQ(str_empty(b.get()), 1);
+    EXPECT_EQ(str_end(b.get()), b.get());
+    EXPECT_EQ(b.get()[1], 'b') << "clear writes one byte only";
 }
 
 TEST(Core, ChatNeverReadsPastTheEnd)
@@ -67,8 +56,8 @@ TEST(Core, Popch)
     const Case cases[] = {{"abc", 'a', "bc"}, {"x", 'x', ""}, {"", '\0', ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        Buf b(c.in);
-        EXPECT_EQ(str_popch(b.bytes), c.want);
+        GuardedBuf b = roomy(c.in);
+        EXPECT_EQ(str_popch(b.get()), c.want);
         EXPECT_EQ(b.str(), c.left);
     }
 }
@@ -84,8 +73,8 @@ TEST(Core, DeleteClampsPositionAndCount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.in) + " " + std::to_string(c.pos) + "," + std::to_string(c.n));
-        Buf b(c.in);
-        EXPECT_EQ(str_delete(b.bytes, c.pos, c.n), b.bytes);
+        GuardedBuf b = roomy(c.in);
+        EXPECT_EQ(str_delete(b.get(), c.pos, c.n), b.get());
         EXPECT_EQ(b.str(), c.want);
     }
 }
@@ -99,11 +88,11 @@ TEST(Core, NcopyWritesExactlyKPlusOneBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.src) + " " + std::to_string(c.n));
-        Buf b;
-        EXPECT_EQ(str_ncopy(b.bytes, c.src, c.n), b.bytes);
+        GuardedBuf b = roomy();
+        EXPECT_EQ(str_ncopy(b.get(), c.src, c.n), b.get());
         std::size_t k = std::strlen(c.want);
         EXPECT_EQ(b.str(), c.want);
-        EXPECT_EQ(b.bytes[k + 1], '#') << "byte behind the NUL keeps its old value";
+        EXPECT_EQ(b.get()[k + 1], GuardedBuf::kMarker) << "byte behind the NUL keeps its old value";
     }
 }
 
@@ -112,8 +101,8 @@ TEST(Core, NcopyWritesExactlyKPlusOneBytes)
 TEST(Core, NcopyDoesNotReadSourcePastCount)
 {
     char src[4] = {'a', 'b', 'c', 'd'}; // no NUL anywhere
-    Buf b;
-    str_ncopy(b.bytes, src, 4);
+    GuardedBuf b = roomy();
+    str_ncopy(b.get(), src, 4);
     EXPECT_EQ(b.str(), "abcd");
 }
 
@@ -130,8 +119,8 @@ TEST(Core, FindAndBefore)
         SCOPED_TRACE(std::string(c.s) + " / " + c.sub);
         const char* hit = str_find(c.s, c.sub);
         EXPECT_EQ(hit ? hit - c.s : -1, c.pos);
-        Buf b;
-        EXPECT_EQ(str_before(b.bytes, c.s, c.sub), b.bytes);
+        GuardedBuf b = roomy();
+        EXPECT_EQ(str_before(b.get(), c.s, c.sub), b.get());
         EXPECT_EQ(b.str(), c.before);
     }
 }
@@ -150,10 +139,10 @@ TEST(Core, TrimsRemoveOnlyTheSixWhiteSpaceBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        Buf l(c.in), r(c.in);
-        EXPECT_EQ(str_ltrim(l.bytes), l.bytes);
+        GuardedBuf l = roomy(c.in), r = roomy(c.in);
+        EXPECT_EQ(str_ltrim(l.get()), l.get());
         EXPECT_EQ(l.str(), c.ltrim);
-        EXPECT_EQ(str_rtrim(r.bytes), r.bytes);
+        EXPECT_EQ(str_rtrim(r.get()), r.get());
         EXPECT_EQ(r.str(), c.rtrim);
     }
 }
@@ -165,8 +154,8 @@ TEST(Core, Truncate)
                           {"abcdef", 0, ""},    {"", 0, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.in) + " " + std::to_string(c.n));
-        Buf b(c.in);
-        EXPECT_EQ(str_truncate(b.bytes, c.n), b.bytes);
+        GuardedBuf b = roomy(c.in);
+        EXPECT_EQ(str_truncate(b.get(), c.n), b.get());
         EXPECT_EQ(b.str(), c.want);
     }
 }
@@ -181,8 +170,8 @@ TEST(Core, WordSplitsOffTheFirstWord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        Buf src(c.in), dst;
-        EXPECT_EQ(str_word(dst.bytes, src.bytes), dst.bytes);
+        GuardedBuf src = roomy(c.in), dst = roomy();
+        EXPECT_EQ(str_word(dst.get(), src.get()), dst.get());
         EXPECT_EQ(dst.str(), c.word);
         EXPECT_EQ(src.str(), c.rest);
     }
@@ -190,11 +179,11 @@ TEST(Core, WordSplitsOffTheFirstWord)
 
 TEST(Core, WordTakesWordsOneAfterAnother)
 {
-    Buf src("  ab  cd"), dst;
-    EXPECT_EQ(std::string(str_word(dst.bytes, src.bytes)), "ab");
-    EXPECT_EQ(std::string(str_word(dst.bytes, src.bytes)), "cd");
+    GuardedBuf src = roomy("  ab  cd"), dst = roomy();
+    EXPECT_EQ(std::string(str_word(dst.get(), src.get())), "ab");
+    EXPECT_EQ(std::string(str_word(dst.get(), src.get())), "cd");
     EXPECT_EQ(src.str(), "");
-    EXPECT_EQ(std::string(str_word(dst.bytes, src.bytes)), "");
+    EXPECT_EQ(std::string(str_word(dst.get(), src.get())), "");
 }
 
 } // namespace

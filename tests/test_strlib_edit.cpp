@@ -1,29 +1,13 @@
-#include "heap.h"
-#include "heap_fixture.h"
+// The editing operations on their worked examples and edge cases.
+#include "guarded_buf.h"
 #include "strlib.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A roomy buffer holding s; the bytes behind its NUL are '~', so a result
-// that loses its terminator reads as garbage instead of passing by luck.
-std::vector<char> buffer(const std::string& s, std::size_t size = 300)
-{
-    std::vector<char> buf(size, '~');
-    std::memcpy(buf.data(), s.c_str(), s.size() + 1);
-    return buf;
-}
-
-std::string str(const std::vector<char>& buf)
-{
-    return std::string(buf.data());
-}
 
 // ---------------------------------------------------------------------------
 // Single bytes
@@ -45,12 +29,12 @@ TEST(StrAddch, AppendsExceptNulAndReturnsEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.s + "' + " + std::to_string(static_cast<unsigned char>(c.c)));
-        auto buf = buffer(c.s);
-        EXPECT_EQ(str_addch(buf.data(), c.c), buf.data());
-        EXPECT_EQ(str(buf), c.want);
-        buf = buffer(c.s);
-        EXPECT_EQ(str_addch_end(buf.data(), c.c), buf.data() + c.end);
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.s);
+        EXPECT_EQ(str_addch(buf.get(), c.c), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
+        buf = roomy(c.s);
+        EXPECT_EQ(str_addch_end(buf.get(), c.c), buf.get() + c.end);
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -70,12 +54,12 @@ TEST(StrSetch, WritesOneByteStringOrEmpty)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.s + "' <- " + std::to_string(static_cast<unsigned char>(c.c)));
-        auto buf = buffer(c.s);
-        EXPECT_EQ(str_setch(buf.data(), c.c), buf.data());
-        EXPECT_EQ(str(buf), c.want);
-        buf = buffer(c.s);
-        EXPECT_EQ(str_setch_end(buf.data(), c.c), buf.data() + c.end);
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.s);
+        EXPECT_EQ(str_setch(buf.get(), c.c), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
+        buf = roomy(c.s);
+        EXPECT_EQ(str_setch_end(buf.get(), c.c), buf.get() + c.end);
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -99,11 +83,11 @@ TEST(StrSetat, ChangesOnlyBytesInsideTheString)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.s + "' at " + std::to_string(c.pos));
-        auto buf = buffer(c.s);
-        EXPECT_EQ(str_setat(buf.data(), c.c, c.pos), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.s);
+        EXPECT_EQ(str_setat(buf.get(), c.c, c.pos), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
         // A pos past the NUL must not touch the caller's spare bytes either.
-        EXPECT_EQ(buf[c.s.size() + 1], '~');
+        EXPECT_EQ(buf.get()[c.s.size() + 1], GuardedBuf::kMarker);
     }
 }
 
@@ -127,9 +111,9 @@ TEST(StrInsch, InsertsBeforePosOrAppends)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.s + "' at " + std::to_string(c.pos));
-        auto buf = buffer(c.s);
-        EXPECT_EQ(str_insch(buf.data(), c.c, c.pos), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.s);
+        EXPECT_EQ(str_insch(buf.get(), c.c, c.pos), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -149,9 +133,9 @@ TEST(StrCatEnd, AppendsAndReturnsNewEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.dst + "' + '" + c.src + "'");
-        auto buf = buffer(c.dst);
-        EXPECT_EQ(str_cat_end(buf.data(), c.src.c_str()), buf.data() + c.want.size());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.dst);
+        EXPECT_EQ(str_cat_end(buf.get(), c.src.c_str()), buf.get() + c.want.size());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -159,13 +143,13 @@ TEST(StrCatEnd, AppendsAndReturnsNewEnd)
 // so building a string never rescans it.
 TEST(StrCatEnd, ChainsFromEndPointers)
 {
-    auto buf = buffer("");
-    char* end = str_cat_end(buf.data(), "ab");
+    GuardedBuf buf = roomy("");
+    char* end = str_cat_end(buf.get(), "ab");
     end = str_addch_end(end, 'c');
     end = str_addch_end(end, '\0');
     end = str_cat_end(end, "de");
-    EXPECT_EQ(end, buf.data() + 5);
-    EXPECT_EQ(str(buf), "abcde");
+    EXPECT_EQ(end, buf.get() + 5);
+    EXPECT_EQ(buf.str(), "abcde");
 }
 
 TEST(StrInsert, InsertsOrAppends)
@@ -186,9 +170,9 @@ TEST(StrInsert, InsertsOrAppends)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.src + "' into '" + c.dst + "' at " + std::to_string(c.pos));
-        auto buf = buffer(c.dst);
-        EXPECT_EQ(str_insert(buf.data(), c.src.c_str(), c.pos), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.dst);
+        EXPECT_EQ(str_insert(buf.get(), c.src.c_str(), c.pos), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -212,9 +196,9 @@ TEST(StrNinsert, InsertsAtMostNBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.src + "' into '" + c.dst + "' at " + std::to_string(c.pos) +
                      " n " + std::to_string(c.n));
-        auto buf = buffer(c.dst);
-        EXPECT_EQ(str_ninsert(buf.data(), c.src.c_str(), c.pos, c.n), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.dst);
+        EXPECT_EQ(str_ninsert(buf.get(), c.src.c_str(), c.pos, c.n), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -247,9 +231,9 @@ TEST(StrNoverlay, WritesOverPaddingWhereNeeded)
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.src + "' over '" + c.dst + "' at " + std::to_string(c.pos) +
                      " n " + std::to_string(c.n));
-        auto buf = buffer(c.dst);
-        EXPECT_EQ(str_noverlay(buf.data(), c.src.c_str(), c.pos, c.n), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.dst);
+        EXPECT_EQ(str_noverlay(buf.get(), c.src.c_str(), c.pos, c.n), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -270,9 +254,9 @@ TEST(StrOverlay, WritesAllOfSrc)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.src + "' over '" + c.dst + "' at " + std::to_string(c.pos));
-        auto buf = buffer(c.dst);
-        EXPECT_EQ(str_overlay(buf.data(), c.src.c_str(), c.pos), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.dst);
+        EXPECT_EQ(str_overlay(buf.get(), c.src.c_str(), c.pos), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -298,9 +282,9 @@ TEST(StrPad, PadsButNeverShortens)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.s + "' to " + std::to_string(c.width));
-        auto buf = buffer(c.s);
-        EXPECT_EQ(str_pad(buf.data(), c.c, c.width), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.s);
+        EXPECT_EQ(str_pad(buf.get(), c.c, c.width), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -320,9 +304,9 @@ TEST(StrFill, WritesNCopies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.old + "' n " + std::to_string(c.n));
-        auto buf = buffer(c.old);
-        EXPECT_EQ(str_fill(buf.data(), c.c, c.n), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.old);
+        EXPECT_EQ(str_fill(buf.get(), c.c, c.n), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -350,9 +334,9 @@ TEST(StrCenter, TrimsThenLeadsWithHalfTheSlack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.s + "' in " + std::to_string(c.width));
-        auto buf = buffer(c.s);
-        EXPECT_EQ(str_center(buf.data(), c.width), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.s);
+        EXPECT_EQ(str_center(buf.get(), c.width), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -373,9 +357,9 @@ TEST(StrSqueeze, RemovesWhiteSpace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.s + "'");
-        auto buf = buffer(c.s);
-        EXPECT_EQ(str_squeeze(buf.data()), buf.data());
-        EXPECT_EQ(str(buf), c.want);
+        GuardedBuf buf = roomy(c.s);
+        EXPECT_EQ(str_squeeze(buf.get()), buf.get());
+        EXPECT_EQ(buf.str(), c.want);
     }
 }
 
@@ -388,9 +372,9 @@ TEST(StrSqueeze, RemovesExactlyTheSixWhiteSpaceBytes)
         if (!(b == 0x20 || (b >= 0x09 && b <= 0x0D)))
             want += c;
     }
-    auto buf = buffer(all);
-    str_squeeze(buf.data());
-    EXPECT_EQ(str(buf), want);
+    GuardedBuf buf = roomy(all);
+    str_squeeze(buf.get());
+    EXPECT_EQ(buf.str(), want);
 }
 
 // ---------------------------------------------------------------------------
@@ -424,119 +408,6 @@ TEST(StrFromCounted, ConvertsCountedString)
         EXPECT_EQ(str_from_counted(same.data(), same.data()), same.data());
         EXPECT_EQ(std::string(same.data(), c.want.size()), c.want);
         EXPECT_EQ(same[c.want.size()], '\0');
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Heap-held strings
-
-using StrHandle = HeapTest;
-
-TEST_F(StrHandle, ReleaseOfNullDoesNothing)
-{
-    char* held = nullptr;
-    str_release(&held);
-    EXPECT_EQ(held, nullptr);
-    EXPECT_EQ(heap_counts().releases, 0u);
-}
-
-TEST_F(StrHandle, ReleaseGivesBlockBackAndNullsVariable)
-{
-    char* held = heap_dup_string("abc");
-    ASSERT_NE(held, nullptr);
-    str_release(&held);
-    EXPECT_EQ(held, nullptr);
-    EXPECT_EQ(heap_counts().releases, 1u);
-}
-
-TEST_F(StrHandle, ReassignReplacesCopy)
-{
-    char* held = nullptr;
-    const char src[] = "first";
-    EXPECT_EQ(str_reassign(&held, src), held);
-    ASSERT_NE(held, nullptr);
-    EXPECT_NE(held, src);
-    EXPECT_STREQ(held, "first");
-
-    EXPECT_EQ(str_reassign(&held, "second"), held);
-    ASSERT_NE(held, nullptr);
-    EXPECT_STREQ(held, "second");
-    EXPECT_EQ(heap_counts().allocs, 2u);
-    EXPECT_EQ(heap_counts().releases, 1u);
-    str_release(&held);
-}
-
-// Out of memory must not leave the variable pointing at a released block.
-TEST_F(StrHandle, ReassignWithHeapExhaustedLeavesNull)
-{
-    char* held = heap_dup_string("old");
-    ASSERT_NE(held, nullptr);
-    heap_fail_from(1);
-    EXPECT_EQ(str_reassign(&held, "new"), nullptr);
-    EXPECT_EQ(held, nullptr);
-    HeapCounts counts = heap_counts();
-    EXPECT_EQ(counts.failures, 1u);
-    EXPECT_EQ(counts.allocs, counts.releases);
-}
-
-// ---------------------------------------------------------------------------
-// Most bytes written
-
-// Each operation runs on a buffer exactly as large as the most it may write
-// for its arguments, followed by guard bytes that must survive.
-TEST(StrEditBounds, WritesNothingPastStatedMaximum)
-{
-    constexpr std::size_t kGuard = 16;
-    constexpr char kGuardByte = '\xA5';
-    auto with_nul = [](const char* s) { return std::string(s) + '\0'; };
-    struct Case {
-        const char* name;
-        std::string initial; // bytes placed at the start of the buffer
-        std::size_t most;    // the stated maximum for these arguments
-        std::function<void(char*)> op;
-    };
-    const std::string counted3("\x03" "abc");
-    const std::string counted255 = std::string(1, '\xFF') + std::string(255, 'z');
-    const Case cases[] = {
-        {"addch", with_nul("abc"), 5, [](char* s) { str_addch(s, 'd'); }},
-        {"addch_end", with_nul("abc"), 5, [](char* s) { str_addch_end(s, 'd'); }},
-        {"insch front", with_nul("abc"), 5, [](char* s) { str_insch(s, 'X', 0); }},
-        {"insch past end", with_nul("abc"), 5, [](char* s) { str_insch(s, 'X', 9); }},
-        {"setch", "", 2, [](char* s) { str_setch(s, 'x'); }},
-        {"setch_end", "", 2, [](char* s) { str_setch_end(s, 'x'); }},
-        {"setch nul", "", 2, [](char* s) { str_setch(s, '\0'); }},
-        {"cat_end", with_nul("ab"), 6, [](char* s) { str_cat_end(s, "cde"); }},
-        {"insert", with_nul("abcd"), 7, [](char* s) { str_insert(s, "XY", 2); }},
-        {"insert past end", with_nul("abcd"), 7, [](char* s) { str_insert(s, "XY", 9); }},
-        {"ninsert", with_nul("abcd"), 7, [](char* s) { str_ninsert(s, "XYZ", 2, 2); }},
-        {"ninsert past end", with_nul("abcd"), 7, [](char* s) { str_ninsert(s, "XYZ", 9, 2); }},
-        {"noverlay inside", with_nul("abcdefgh"), 9, [](char* s) { str_noverlay(s, "XYZ", 2, 3); }},
-        {"noverlay across end", with_nul("abcd"), 6, [](char* s) { str_noverlay(s, "XYZ", 2, 9); }},
-        {"noverlay past end", with_nul("ab"), 6, [](char* s) { str_noverlay(s, "X", 4, 1); }},
-        {"noverlay nothing", with_nul("ab"), 6, [](char* s) { str_noverlay(s, "XYZ", 5, 0); }},
-        {"overlay past end", with_nul("abc"), 8, [](char* s) { str_overlay(s, "XY", 5); }},
-        {"pad", with_nul("ab"), 6, [](char* s) { str_pad(s, '.', 5); }},
-        {"pad nul", with_nul("ab"), 6, [](char* s) { str_pad(s, '\0', 5); }},
-        {"pad longer", with_nul("abcdef"), 7, [](char* s) { str_pad(s, '.', 3); }},
-        {"fill", "", 5, [](char* s) { str_fill(s, '-', 4); }},
-        {"fill zero", "", 1, [](char* s) { str_fill(s, '-', 0); }},
-        {"center", with_nul("  ab "), 11, [](char* s) { str_center(s, 10); }},
-        {"center odd", with_nul("ab"), 6, [](char* s) { str_center(s, 5); }},
-        {"center narrow", with_nul(" abcdef "), 9, [](char* s) { str_center(s, 2); }},
-        {"setat", with_nul("abc"), 4, [](char* s) { str_setat(s, 'X', 5); }},
-        {"squeeze", with_nul(" a b "), 6, [](char* s) { str_squeeze(s); }},
-        {"from_counted", "", 4, [&](char* s) { str_from_counted(s, counted3.data()); }},
-        {"from_counted 255", "", 256, [&](char* s) { str_from_counted(s, counted255.data()); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_LE(c.initial.size(), c.most);
-        std::vector<char> buf(c.most + kGuard, kGuardByte);
-        std::memcpy(buf.data(), c.initial.data(), c.initial.size());
-        c.op(buf.data());
-        EXPECT_NE(std::memchr(buf.data(), '\0', c.most), nullptr) << "result not ended inside the buffer";
-        for (std::size_t i = c.most; i < buf.size(); ++i)
-            EXPECT_EQ(buf[i], kGuardByte) << "byte " << i << " written";
     }
 }
 

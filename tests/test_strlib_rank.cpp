@@ -1,5 +1,6 @@
 #include "heap.h"
 #include "heap_fixture.h"
+#include "rank_oracle.h"
 #include "strlib.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +13,6 @@
 
 namespace {
 
-// Plain restatement of the rank word, for checking the library's table.
-int oracle_rank(int byte)
-{
-    int f = byte & 0x7F;
-    if (f >= 'a' && f <= 'z')
-        f -= 'a' - 'A';
-    int cls;
-    if (f < 0x20 || f == 0x7F)
-        cls = '0';
-    else if (f >= '0' && f <= '9')
-        cls = '2';
-    else if (f >= 'A' && f <= 'Z')
-        cls = '4';
-    else
-        cls = '1';
-    return cls * 256 + f;
-}
-
 std::string hex(int byte)
 {
     char buf[8];
@@ -41,10 +24,10 @@ TEST(CharRank, EveryByteMatchesClassThenFoldedCode)
 {
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE(hex(c));
-        EXPECT_EQ(char_rank(static_cast<std::int16_t>(c)), oracle_rank(c));
+        EXPECT_EQ(char_rank(static_cast<std::int16_t>(c)), rank_oracle(c));
         // A char argument may arrive sign-extended, and only the low byte counts.
-        EXPECT_EQ(char_rank(static_cast<char>(c)), oracle_rank(c));
-        EXPECT_EQ(char_rank(static_cast<std::int16_t>(c | 0x7F00)), oracle_rank(c));
+        EXPECT_EQ(char_rank(static_cast<char>(c)), rank_oracle(c));
+        EXPECT_EQ(char_rank(static_cast<std::int16_t>(c | 0x7F00)), rank_oracle(c));
     }
 }
 
@@ -70,7 +53,7 @@ TEST(CharRankcmp, IsTheDifferenceOfRankWordsForEveryPair)
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
             ASSERT_EQ(char_rankcmp(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)),
-                      oracle_rank(a) - oracle_rank(b))
+                      rank_oracle(a) - rank_oracle(b))
                 << hex(a) << " " << hex(b);
     // Controls, then punctuation, then digits, then letters.
     EXPECT_LT(char_rankcmp(0x7F, ' '), 0);
@@ -205,7 +188,7 @@ std::vector<int> rank_words(const std::string& s)
 {
     std::vector<int> words;
     for (char c : s)
-        words.push_back(oracle_rank(static_cast<unsigned char>(c)));
+        words.push_back(rank_oracle(static_cast<unsigned char>(c)));
     return words;
 }
 
