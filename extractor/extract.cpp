@@ -44,12 +44,9 @@ int confirm_overwrite()
     if (opt_yes || !file_exists(out_name))
         return 1;
     stream_printf(stream_stderr(), "Destination file exists. Overwrite? [Y/N]: ");
-    char answer;
-    do {
-        // An exhausted standard input can never say Y: take it as N rather
-        // than wait forever.
-        answer = key_input_ended() ? 'N' : str_upch(static_cast<char>(get_key()));
-    } while (answer != 'Y' && answer != 'N');
+    // An exhausted standard input can never say Y: take it as N rather than
+    // wait forever.
+    unsigned char answer = wait_for_key("YN", 'N');
     stream_printf(stream_stderr(), "%c\n", answer);
     return answer == 'Y';
 }

@@ -3,6 +3,8 @@
 #include "console.h"
 #include "pckeys.h"
 
+#include <cstring>
+
 namespace {
 
 // ext_key_table's contents come from the PC key list; a scan code given twice
@@ -72,19 +74,26 @@ unsigned char fold_upper(unsigned char c)
 std::int16_t ask(const char* format, const char* prompt, unsigned char yes)
 {
     console_printf(format, prompt);
-    unsigned char answer;
-    do {
-        answer = fold_upper(get_key());
-        // A key read just before the input ended still counts.
-        if (answer == 0 && key_input_ended())
-            answer = 'N';
-    } while (answer != yes && answer != 'N');
+    const char accept[] = {static_cast<char>(yes), 'N', '\0'};
+    unsigned char answer = wait_for_key(accept, 'N');
     console_printf("%c", answer);
     console_write("\r\n", 2);
     return answer == yes ? 1 : 0;
 }
 
 } // namespace
+
+unsigned char wait_for_key(const char* accept, unsigned char on_end)
+{
+    for (;;) {
+        unsigned char code = fold_upper(get_key());
+        // 0 is an extended key without a code, never one of the accepted.
+        if (code != 0 && std::strchr(accept, code))
+            return code;
+        if (key_input_ended())
+            return on_end;
+    }
+}
 
 std::int16_t ask_yes_no(const char* prompt)
 {
@@ -99,7 +108,6 @@ std::int16_t ask_ja_nee(const char* prompt)
 void wait_enter()
 {
     console_write(" CR:", 4);
-    while (get_key() != 0x0D && !key_input_ended()) {
-    }
+    wait_for_key("\r", 0);
     console_write("\r\n", 2);
 }

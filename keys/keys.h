@@ -20,6 +20,13 @@ unsigned char get_key();
 // terminal): a caller waiting for a particular key must stop waiting.
 int key_input_ended();
 
+// Waits for a key whose code, with a to z taken as upper case, is one of the
+// bytes of accept, and returns that code in upper case; nothing is echoed and
+// every other key is dropped. Returns on_end once console input has ended (a
+// key read just before still counts). Typing x then y: wait_for_key("YN",
+// 'N') -> 'Y'.
+unsigned char wait_for_key(const char* accept, unsigned char on_end);
+
 // Writes "<prompt>? (Y/N) : " to the console and waits for Y or N (either
 // case); echoes the letter and CR LF. 1 for Y, 0 for N, and 0 (echoing N)
 // when console input ends.
