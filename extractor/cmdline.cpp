@@ -2,23 +2,13 @@
 
 #include "strlib.h"
 
-namespace {
-
-void upcase(char* s)
-{
-    for (; *s; ++s)
-        *s = str_upch(*s);
-}
-
-} // namespace
-
 void parse_args(int argc, char** argv)
 {
     int names = 0;
     char work[ARG_ROOM];
     for (int i = 1; i < argc && run_status == ST_OK; ++i) {
         // Linux arguments can outgrow a DOS command line: keep the first 127.
-        upcase(str_ncopy(work, argv[i], ARG_ROOM - 1));
+        str_upcase(str_ncopy(work, argv[i], ARG_ROOM - 1));
         if (str_chat(work, 0) == '/') {
             parse_options(work);
         } else if (names == 1) {

@@ -25,6 +25,13 @@ char str_upch(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
+char* str_upcase(char* s)
+{
+    for (char* p = s; *p; ++p)
+        *p = str_upch(*p);
+    return s;
+}
+
 char* str_clear(char* s)
 {
     s[0] = '\0';

@@ -6,6 +6,21 @@
 
 namespace {
 
+// The last byte equal to c in p[0..n), or null: memrchr where the C library
+// has it (a GNU extension), a plain loop elsewhere.
+const char* last_byte(const char* p, char c, std::size_t n)
+{
+#if DELVEX_HAVE_MEMRCHR
+    return static_cast<const char*>(memrchr(p, c, n));
+#else
+    while (n > 0) {
+        if (p[--n] == c)
+            return p + n;
+    }
+    return nullptr;
+#endif
+}
+
 str_size position_of(const char* s, const char* hit)
 {
     return hit ? static_cast<str_size>(hit - s) : STR_NOT_FOUND;
@@ -42,17 +57,11 @@ const char* last_folded(const char* s, char c)
     if (other == c)
         return std::strrchr(s, c);
     std::size_t len = std::strlen(s);
-    const char* hit = static_cast<const char*>(memrchr(s, c, len));
+    const char* hit = last_byte(s, c, len);
     // Only a later occurrence of the other case can beat the last hit.
     const char* from = hit ? hit + 1 : s;
-    const char* later = static_cast<const char*>(memrchr(from, other, static_cast<std::size_t>(s + len - from)));
+    const char* later = last_byte(from, other, static_cast<std::size_t>(s + len - from));
     return later ? later : hit;
-}
-
-void upcase(char* s)
-{
-    for (; *s; ++s)
-        *s = str_upch(*s);
 }
 
 // Runs search over upper-cased heap copies of s and sub. A copy that cannot
@@ -63,8 +72,8 @@ str_size folded_search(const char* s, const char* sub, str_size (*search)(const 
     char* s_copy = heap_dup_string(s);
     char* sub_copy = s_copy ? heap_dup_string(sub) : nullptr;
     if (sub_copy) {
-        upcase(s_copy);
-        upcase(sub_copy);
+        str_upcase(s_copy);
+        str_upcase(sub_copy);
         result = search(s_copy, sub_copy);
     }
     str_release(&sub_copy);
@@ -119,7 +128,7 @@ char* str_rfind(const char* s, const char* sub)
     // place where sub still fits, tried from the back.
     std::size_t span = len - sub_len + 1;
     while (span != 0) {
-        const char* p = static_cast<const char*>(memrchr(s, sub[0], span));
+        const char* p = last_byte(s, sub[0], span);
         if (!p)
             break;
         if (std::memcmp(p, sub, sub_len) == 0)

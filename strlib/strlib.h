@@ -36,6 +36,9 @@ int str_is_space(char c);
 // The ASCII upper-case form of c; every byte outside a-z is returned as is.
 char str_upch(char c);
 
+// Upper-cases s in place with str_upch ("a1b\xE9" -> "A1B\xE9"). Returns s.
+char* str_upcase(char* s);
+
 // Empties s. Writes 1 byte. Returns s.
 char* str_clear(char* s);
 

@@ -26,6 +26,20 @@ TEST(CoreClasses, UpperCasingFoldsOnlyAsciiLetters)
     }
 }
 
+TEST(CoreClasses, UpcaseFoldsEveryByteOfAStringInPlace)
+{
+    GuardedBuf b = roomy();
+    std::string want;
+    for (int c = 1; c < 256; ++c) {
+        b.get()[c - 1] = static_cast<char>(c);
+        want += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+    b.get()[255] = '\0';
+    EXPECT_EQ(str_upcase(b.get()), b.get());
+    EXPECT_EQ(b.str(), want);
+    EXPECT_EQ(b.get()[256], GuardedBuf::kMarker) << "nothing written past the NUL";
+}
+
 TEST(Core, ClearEmptyEnd)
 {
     GuardedBuf b = roomy("abc");
