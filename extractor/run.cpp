@@ -26,7 +26,7 @@ const char* const status_msg[6] = {
 
 namespace {
 
-const char* const usage_text[] = {
+const char* const kUsageText[] = {
     "DELVEX v1.2 - Extract project file from C source",
     "Usage  : DELVEX infile[.ext] [/option... [...]]",
     "Default: .ext = .C",
@@ -99,6 +99,6 @@ void select_msg_stream()
 
 void show_usage()
 {
-    for (const char* line : usage_text)
+    for (const char* line : kUsageText)
         stream_printf(msg_stream, "%s\n", line);
 }

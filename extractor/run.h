@@ -43,29 +43,32 @@ extern std::uint16_t opt_yes;
 
 extern const char* const status_msg[6];
 
+// Each step below names the status it may set; a step not marked sets none
+// itself. ST_OK is set only by init_run, at the start.
+
 // Run driver and report.
 int run_extractor(int argc, char** argv); // the whole run; returns the exit code
-void init_run(int argc, char** argv);
-void finish_run();
+void init_run(int argc, char** argv);     // ST_OK; ST_SYNTAX, ST_NOT_FOUND (its steps)
+void finish_run();                        // ST_WRITE (through close_output)
 void select_msg_stream();
 void show_usage();
 
 // Command line.
-void parse_args(int argc, char** argv);
-void parse_options(char* work);
+void parse_args(int argc, char** argv); // ST_SYNTAX
+void parse_options(char* work);         // ST_SYNTAX
 
 // Text files.
 int file_exists(const char* name);
-void open_input();
+void open_input();                      // ST_NOT_FOUND
 void close_input();
-int read_line(char* buf);
-void open_output();
-void close_output();
-void write_line(const char* s);
+int read_line(char* buf);               // ST_READ
+void open_output();                     // ST_CREATE
+void close_output();                    // ST_WRITE
+void write_line(const char* s);         // ST_WRITE
 
 // Block extraction.
-int find_trigger();
+int find_trigger();      // ST_READ (through read_line)
 int confirm_overwrite();
-void copy_block();
+void copy_block();       // ST_CREATE, ST_READ, ST_WRITE (its steps)
 
 #endif

@@ -13,7 +13,7 @@ namespace {
 
 // Expansions past this are skipped: a few TABs at a tab size near 65535
 // already make megabytes, and nothing new happens beyond that.
-constexpr size_t MAX_EXPANDED = size_t(1) << 21;
+constexpr size_t kMaxExpanded = size_t(1) << 21;
 
 bool ref_control(unsigned char u) { return u < 0x20 || u == 0x7F; }
 
@@ -31,7 +31,7 @@ std::string ref_detab(const std::string& s, uint16_t tabsize)
                 out += ' ';
                 ++col;
             } while (col % tabsize != 0);
-            if (out.size() > MAX_EXPANDED)
+            if (out.size() > kMaxExpanded)
                 return out;
         } else if (c == '\b') {
             out += c;
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string s = shaped(in.str(), op & 0x80);
 
     const std::string expanded = ref_detab(s, tabsize);
-    if (expanded.size() > MAX_EXPANDED)
+    if (expanded.size() > kMaxExpanded)
         return 0;
     GuardedBuf src(s);
 
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (c != '\b' && c != '\r')
                 plain += c;
         const std::string plain_expanded = ref_detab(plain, tabsize);
-        if (plain_expanded.size() > MAX_EXPANDED)
+        if (plain_expanded.size() > kMaxExpanded)
             break;
         GuardedBuf p(plain), packed(std::string(), plain_expanded.size()), again(std::string(), plain_expanded.size());
         str_entab(packed.get(), p.get(), tabsize);

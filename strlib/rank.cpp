@@ -14,7 +14,7 @@ constexpr unsigned char LET = '4'; // letters
 // Class of each folded code. The row at 0x60 is never looked up (a-z fold
 // away before the lookup) but is filled in as letters so that the table
 // stays right for any 7-bit code.
-constexpr unsigned char rank_class[128] = {
+constexpr unsigned char kRankClass[128] = {
     CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, // 0x00
     CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, CTL, // 0x10
     PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, PUN, // 0x20
@@ -25,26 +25,26 @@ constexpr unsigned char rank_class[128] = {
     LET, LET, LET, LET, LET, LET, LET, LET, LET, LET, LET, PUN, PUN, PUN, PUN, CTL, // 0x70
 };
 
-constexpr char NO = ' '; // the byte carries no sound digit
+constexpr char kNo = ' '; // the byte carries no sound digit
 
 // Soundex digit of every byte value; upper and lower case share their digit.
-constexpr char soundex_digit[256] = {
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0x00
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0x10
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0x20
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0x30
-    NO,  NO,  '1', '2', '3', NO,  '1', '2', NO,  NO,  '2', '2', '4', '5', '5', NO,  // @A-O
-    '1', '2', '6', '2', '3', NO,  '1', NO,  '2', NO,  '2', NO,  NO,  NO,  NO,  NO,  // P-Z
-    NO,  NO,  '1', '2', '3', NO,  '1', '2', NO,  NO,  '2', '2', '4', '5', '5', NO,  // `a-o
-    '1', '2', '6', '2', '3', NO,  '1', NO,  '2', NO,  '2', NO,  NO,  NO,  NO,  NO,  // p-z
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0x80
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0x90
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0xA0
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0xB0
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0xC0
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0xD0
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0xE0
-    NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  NO,  // 0xF0
+constexpr char kSoundexDigit[256] = {
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0x00
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0x10
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0x20
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0x30
+    kNo, kNo, '1', '2', '3', kNo, '1', '2', kNo, kNo, '2', '2', '4', '5', '5', kNo, // @A-O
+    '1', '2', '6', '2', '3', kNo, '1', kNo, '2', kNo, '2', kNo, kNo, kNo, kNo, kNo, // P-Z
+    kNo, kNo, '1', '2', '3', kNo, '1', '2', kNo, kNo, '2', '2', '4', '5', '5', kNo, // `a-o
+    '1', '2', '6', '2', '3', kNo, '1', kNo, '2', kNo, '2', kNo, kNo, kNo, kNo, kNo, // p-z
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0x80
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0x90
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0xA0
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0xB0
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0xC0
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0xD0
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0xE0
+    kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, // 0xF0
 };
 
 unsigned char folded(char c)
@@ -112,7 +112,7 @@ char* sort_fields(char* dst, const char* src, str_size width, field_cmp cmp)
 std::uint16_t char_rank(std::int16_t c)
 {
     unsigned char code = folded(static_cast<char>(c & 0x7F));
-    return static_cast<std::uint16_t>(rank_class[code] << 8 | code);
+    return static_cast<std::uint16_t>(kRankClass[code] << 8 | code);
 }
 
 std::int16_t char_rankcmp(std::int16_t c1, std::int16_t c2)
@@ -162,10 +162,10 @@ char* str_soundkey(char* dst, const char* src, str_size n)
     // The literal prefix is no digit: the first coded byte after it always
     // counts, even when it codes like the prefix's last letter.
     std::size_t out = k;
-    char last = NO;
+    char last = kNo;
     for (const char* p = src + k; *p != '\0'; ++p) {
-        char digit = soundex_digit[static_cast<unsigned char>(*p)];
-        if (digit == NO || digit == last)
+        char digit = kSoundexDigit[static_cast<unsigned char>(*p)];
+        if (digit == kNo || digit == last)
             continue;
         dst[out++] = digit;
         last = digit;

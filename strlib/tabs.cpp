@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr char BS = '\b';
-constexpr char TAB = '\t';
-constexpr char CR = '\r';
+constexpr char kBs = '\b';
+constexpr char kTab = '\t';
+constexpr char kCr = '\r';
 
 // Control characters take no column; bytes 0x80-0xFF are not among them.
 bool is_control(char c)
@@ -44,7 +44,7 @@ char* str_detab(char* dst, const char* src, str_size tabsize)
     str_size col = 0;
     for (const char* p = src; *p != '\0'; ++p) {
         char c = *p;
-        if (c == TAB) {
+        if (c == kTab) {
             do {
                 *out++ = ' ';
                 ++col;
@@ -52,10 +52,10 @@ char* str_detab(char* dst, const char* src, str_size tabsize)
             continue;
         }
         *out++ = c;
-        if (c == BS) {
+        if (c == kBs) {
             if (col > 0)
                 --col;
-        } else if (c == CR) {
+        } else if (c == kCr) {
             col = 0;
         } else if (!is_control(c)) {
             ++col;
@@ -85,13 +85,13 @@ char* str_entab(char* dst, const char* src, str_size tabsize)
     str_size outcol = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         char c = *p;
-        if (c == BS) {
+        if (c == kBs) {
             *out++ = c;
             if (col > 0)
                 --col;
             if (outcol > col)
                 outcol = col;
-        } else if (c == CR) {
+        } else if (c == kCr) {
             *out++ = c;
             col = 0;
             outcol = 0;
@@ -101,7 +101,7 @@ char* str_entab(char* dst, const char* src, str_size tabsize)
                 // Columns are 16-bit and wrap to 0, which is a stop: the
                 // distance to it is taken in 16 bits too, or the blanks
                 // before a wrapped stop would shrink to one.
-                *out++ = static_cast<str_size>(col - outcol) >= 2 ? TAB : ' ';
+                *out++ = static_cast<str_size>(col - outcol) >= 2 ? kTab : ' ';
                 outcol = col;
             }
         } else {

@@ -206,7 +206,7 @@ int put_raw(Stream* s, const unsigned char* data, std::size_t n)
 // Text translation for writing: each LF goes out as CR LF.
 int put_text(Stream* s, const unsigned char* data, std::size_t n)
 {
-    static const unsigned char crlf[2] = {'\r', '\n'};
+    static const unsigned char kCrLf[2] = {'\r', '\n'};
     while (n > 0) {
         const void* lf = std::memchr(data, '\n', n);
         std::size_t run = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : n;
@@ -222,7 +222,7 @@ int put_text(Stream* s, const unsigned char* data, std::size_t n)
                 return -1;
             if (!lf)
                 break;
-            if (put_raw(s, crlf, 2) != 0)
+            if (put_raw(s, kCrLf, 2) != 0)
                 return -1;
         }
         data += run + 1;
