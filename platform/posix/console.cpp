@@ -115,7 +115,7 @@ struct Console {
     int out_fd = -2;       // where console_write goes; -2 until first asked
 };
 
-Console g_console;
+Console g_console{};
 
 sigset_t handled_signals()
 {
