@@ -35,13 +35,18 @@ int find_trigger()
         str_before(out_name, in_name, ".");
         str_ncopy(str_end(out_name), ".PRJ", 4);
     }
-    stream_printf(stream_stderr(), "DELVEX v1.2: %s ==> %s\n", in_name, out_name);
+    Stream* err = stream_stderr();
+    char shown_in[SHOWN_ROOM], shown_out[SHOWN_ROOM];
+    stream_printf(err, "DELVEX v1.2: %s ==> %s\n", shown_name(err, in_name, shown_in),
+                  shown_name(err, out_name, shown_out));
     return 1;
 }
 
 int confirm_overwrite()
 {
-    if (opt_yes || !file_exists(out_name))
+    // The input itself needs no question: open_output refuses it at once,
+    // and a Y could only lead to that refusal.
+    if (opt_yes || output_is_input() || !file_exists(out_name))
         return 1;
     stream_printf(stream_stderr(), "Destination file exists. Overwrite? [Y/N]: ");
     // An exhausted standard input can never say Y: take it as N rather than

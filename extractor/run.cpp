@@ -26,6 +26,9 @@ const char* const status_msg[6] = {
 
 namespace {
 
+// How reports name standard output, which has no file name of its own.
+const char kStdoutName[] = "standard output";
+
 const char* const kUsageText[] = {
     "DELVEX v1.2 - Extract project file from C source",
     "Usage  : DELVEX infile[.ext] [/option... [...]]",
@@ -86,10 +89,43 @@ void finish_run()
     select_msg_stream();
     if (run_status == ST_SYNTAX) {
         show_usage();
+        // The help text asked for with /H is the run's one output: a failure
+        // to write it is said, though the status stays 1.
+        if (msg_stream == stream_stdout())
+            flush_standard_output();
         return;
     }
     const char* name = (run_status == ST_NOT_FOUND || run_status == ST_READ) ? in_name : out_name;
-    stream_printf(msg_stream, "DELVEX - %s: %s\n", status_msg[run_status], name);
+    char shown[SHOWN_ROOM];
+    stream_printf(msg_stream, "DELVEX - %s: %s\n", status_msg[run_status], shown_name(msg_stream, name, shown));
+}
+
+int flush_standard_output()
+{
+    Stream* out = stream_stdout();
+    if (stream_flush(out) == 0 && !stream_error(out))
+        return 1;
+    stream_printf(stream_stderr(), "DELVEX - %s: %s\n", status_msg[ST_WRITE], kStdoutName);
+    return 0;
+}
+
+const char* shown_name(Stream* s, const char* name, char* room)
+{
+    if (!stream_is_terminal(s))
+        return name;
+    // Caret notation, as terminals echo control keys: ESC is ^[, BEL ^G, DEL ^?.
+    char* to = room;
+    for (const char* p = name; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F) {
+            *to++ = '^';
+            *to++ = static_cast<char>(c ^ 0x40);
+        } else {
+            *to++ = static_cast<char>(c);
+        }
+    }
+    *to = '\0';
+    return room;
 }
 
 void select_msg_stream()

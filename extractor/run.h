@@ -26,6 +26,8 @@ constexpr int LINE_ROOM = 255;
 // them: a 79-character input name takes ".C" (81), and a default destination
 // name is up to 79 characters of base plus ".PRJ" (83). Room for 83 and NUL.
 constexpr int NAME_ROOM = 84;
+// A name as shown on a terminal: each byte may become two.
+constexpr int SHOWN_ROOM = 2 * NAME_ROOM;
 // The command line's working copy: up to 127 characters of one argument.
 constexpr int ARG_ROOM = 128;
 
@@ -52,6 +54,14 @@ void init_run(int argc, char** argv);     // ST_OK; ST_SYNTAX, ST_NOT_FOUND (its
 void finish_run();                        // ST_WRITE (through close_output)
 void select_msg_stream();
 void show_usage();
+// Writes out what is held for standard output. 1 when everything written to
+// it went out; otherwise reports "DELVEX - Write error: standard output" on
+// standard error and returns 0. The status is the caller's to set.
+int flush_standard_output();
+// name as it may be written to s: unchanged for a file or pipe; for a
+// terminal, a copy in room (SHOWN_ROOM bytes) with each control byte
+// (0x00-0x1F, 0x7F) in caret notation (ESC as ^[, DEL as ^?).
+const char* shown_name(Stream* s, const char* name, char* room);
 
 // Command line.
 void parse_args(int argc, char** argv); // ST_SYNTAX
@@ -59,6 +69,7 @@ void parse_options(char* work);         // ST_SYNTAX
 
 // Text files.
 int file_exists(const char* name);
+int output_is_input();                  // 1 when out_name is the open input under any name
 void open_input();                      // ST_NOT_FOUND
 void close_input();
 int read_line(char* buf);               // ST_READ

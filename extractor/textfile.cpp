@@ -11,13 +11,16 @@ constexpr std::size_t kLineMax = LINE_ROOM - 1;
 
 } // namespace
 
+// Any directory entry counts, whatever its permissions: a file this process
+// may write but not read is still a file the question protects.
 int file_exists(const char* name)
 {
-    Stream* s = stream_open(name, "rb");
-    if (!s)
-        return 0;
-    stream_close(s);
-    return 1;
+    return stream_file_exists(name);
+}
+
+int output_is_input()
+{
+    return in_open && stream_names_file(out_name, in_file);
 }
 
 void open_input()
@@ -48,8 +51,9 @@ int read_line(char* buf)
 
 void open_output()
 {
-    // Never the input under another name: emptying it would destroy what is
-    // being read. The check is made on the opened file, before it is emptied.
+    // Never the input under another name: writing it would destroy what is
+    // being read. The check is made again here, on the file about to be
+    // written, whatever was seen before the question.
     out_file = stream_open_output_avoiding(out_name, in_open ? in_file : nullptr);
     if (!out_file) {
         run_status = ST_CREATE;
@@ -60,7 +64,10 @@ void open_output()
 
 void close_output()
 {
-    if (stream_close(out_file) == 0)
+    // A run that failed before this point holds an incomplete copy: the old
+    // destination is kept as it was rather than replaced by a part of the block.
+    int rc = run_status == ST_OK ? stream_close(out_file) : stream_abandon(out_file);
+    if (rc == 0)
         out_open = 0;
     else
         run_status = ST_WRITE;

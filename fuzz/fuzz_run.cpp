@@ -255,12 +255,8 @@ void check_one(const uint8_t* data, size_t size)
             fail("no trigger line: nothing may be written");
         return;
     }
-    if (same_as_input(m.out_name) && !yes) {
-        // The input exists, so the question comes first, and end of input says N.
-        if (status != 0 || !left.empty())
-            fail("a declined overwrite must leave everything as it was");
-        return;
-    }
+    // The input itself is refused before any question, like any name that
+    // cannot be created.
     if (!creatable) {
         if (status != 3 || !left.empty())
             fail("a destination that cannot be created is status 3");
@@ -269,7 +265,7 @@ void check_one(const uint8_t* data, size_t size)
     if (status != 0)
         fail("a copy must end with status 0");
     if (left.size() != 1 || left[0] != m.out_name)
-        fail("the destination is not the one named");
+        fail("the destination is not the one named, or a temporary file was left");
     const std::string want = dest_exists && !yes ? old_bytes : m.copied;
     if (slurp(m.out_name) != want)
         fail("the destination differs from the model");

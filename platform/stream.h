@@ -3,7 +3,7 @@
 // - reading text drops every CR and stops for good at the byte 0x1A;
 // - writing text turns every LF into CR LF;
 // - "rb" opens for reading without translation, and never blocks on a FIFO
-//   that has no writer (it serves the existence test).
+//   that has no writer.
 // The standard error stream is unbuffered: each write or formatted message
 // leaves in one write(2) call.
 #ifndef DELVEX_PLATFORM_STREAM_H
@@ -19,9 +19,14 @@ struct Stream;
 // never opened. nullptr on any failure.
 Stream* stream_open(const char* name, const char* mode);
 
-// Opens name for writing text without emptying it first; when the opened file
-// is the one behind `avoid` (same device and inode), nothing is changed and
-// nullptr is returned. Otherwise the file is emptied and returned.
+// Opens name for writing text so that it is replaced whole or not at all (see
+// replace.h): stream_close puts the new content in place, stream_abandon
+// leaves the old file as it was. A file with several hard links or one that
+// is not a regular file is emptied and written in place instead, and keeps
+// what was written either way. Every resource is taken before anything is
+// emptied. When name is the file behind `avoid` (same device and inode,
+// whatever the name, case, link or path), or cannot be written, nothing is
+// changed and nullptr is returned.
 Stream* stream_open_output_avoiding(const char* name, const Stream* avoid);
 
 // Gives a reading stream a buffer of size bytes, fully buffered. 0 on
@@ -48,13 +53,35 @@ int stream_printf(Stream* s, const char* fmt, ...)
 int stream_flush(Stream* s);
 
 // Flushes, closes and frees the stream. 0 on success, -1 when buffered data
-// could not be written or the descriptor could not be closed; the stream is
-// gone either way.
+// could not be written or the descriptor could not be closed (or, for a
+// replaced file, synced or renamed into place); the stream is gone either way.
 int stream_close(Stream* s);
+
+// Closes a destination whose content is incomplete: a replaced file stays as
+// it was before stream_open_output_avoiding and 0 is returned; any other
+// stream is closed as by stream_close, keeping what was written.
+int stream_abandon(Stream* s);
 
 // The process's standard output (buffered) and standard error (unbuffered),
 // both text streams.
 Stream* stream_stdout();
 Stream* stream_stderr();
+
+// 1 when name, resolved the DOS way and through symbolic links, is the file
+// behind s; else 0.
+int stream_names_file(const char* name, const Stream* s);
+
+// 1 when name, resolved the DOS way, is an entry of its directory that is no
+// directory: a file of any permissions, a device, a FIFO, a symbolic link
+// (also a dangling one). Nothing is opened. Else 0.
+int stream_file_exists(const char* name);
+
+// 1 when the stream writes to a terminal, else 0.
+int stream_is_terminal(const Stream* s);
+
+// Opens /dev/null on each of the standard descriptors 0, 1 and 2 that is
+// closed, so that no file opened later takes its place: a closed standard
+// input then reads as empty. Called first thing at start-up.
+void stream_guard_standard();
 
 #endif

@@ -73,6 +73,8 @@ TEST(Extract, CopiesTheBlock)
          "[ PROJECT FILE: out" + std::string(235, ' ') + "  tail\nx\n]\n", "out", "tail\r\nx\r\n"},
         {"high bytes are copied unchanged", "[ PROJECT FILE: out\n\xa0\xe9t\xff\n]\n", "out",
          "\xa0\xe9t\xff\r\n"},
+        {"control bytes in a name: the file and a pipe get them as written",
+         "[ PROJECT FILE: a\x1b[1mb\x07\x7f\nx\n]\n", "a\x1b[1mb\x07\x7f", "x\r\n"},
     };
     for (const Copy& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,6 +221,40 @@ TEST(Extract, FailuresAndTheirReports)
         std::string dest = c.input.substr(16, c.input.find('\n') - 16);
         EXPECT_EQ(r.err, (c.announced ? announce("FOO.C", dest) : "") + c.err);
         EXPECT_EQ(top.read("work/foo.c"), c.input) << "the input is never touched";
+    }
+}
+
+// The input under any name is refused at once, before any question: a Y
+// could only lead to the refusal. Nothing is emptied or created.
+TEST(Extract, TheInputItselfIsRefusedBeforeAnyQuestion)
+{
+    struct Case {
+        const char* what;
+        const char* dest;
+    };
+    const Case cases[] = {
+        {"by its name", "foo.c"},
+        {"in other case", "FOO.C"},
+        {"through a symbolic link", "link.prj"},
+        {"through a hard link", "hard.prj"},
+        {"by a path", "..\\work\\foo.c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        mkdir(top.file("work").c_str(), 0755);
+        const std::string dir = top.file("work");
+        const std::string input = std::string("[ PROJECT FILE: ") + c.dest + "\nline\n]\n";
+        top.write("work/foo.c", input);
+        ASSERT_EQ(symlink("foo.c", (dir + "/link.prj").c_str()), 0);
+        ASSERT_EQ(link((dir + "/foo.c").c_str(), (dir + "/hard.prj").c_str()), 0);
+        RunResult r = run_delvex({"foo"}, dir, "y");
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_EQ(r.err, announce("FOO.C", c.dest) + "DELVEX - File creation error: " + c.dest + "\r\n");
+        EXPECT_EQ(top.read("work/foo.c"), input);
+        EXPECT_EQ(top.entries(), std::vector<std::string>{"work"});
+        EXPECT_EQ(TempDir::list(dir), (std::vector<std::string>{"foo.c", "hard.prj", "link.prj"}))
+            << "nothing created";
     }
 }
 

@@ -57,4 +57,39 @@ TEST(OverwriteOnTerminal, TheAnswerComesFromTheKeyboard)
     }
 }
 
+// A name from the input's data reaches a terminal with its control bytes in
+// caret notation, so an escape sequence in it can neither recolour nor
+// retitle the terminal; the file is still created under the name as written.
+TEST(NamesOnTerminal, ControlBytesAreShownInCaretNotation)
+{
+    struct Case {
+        const char* what;
+        std::string dest;
+        std::string shown; // what must appear on the terminal
+        int code;
+    };
+    const Case cases[] = {
+        {"the announcement", "a\x1b[31mb\x7f", "DELVEX v1.2: FOO.C ==> a^[[31mb^?\r", 0},
+        {"a report", "\x1b]0;t\x07/y.prj", "DELVEX - File creation error: ^[]0;t^G/y.prj\r", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("foo.c", "[ PROJECT FILE: " + c.dest + "\nx\n]\n");
+        PtyRun r;
+        PtyOptions o;
+        o.program = delvex_path();
+        o.args = {"foo", "/Y"};
+        o.cwd = dir.path();
+        ASSERT_NO_FATAL_FAILURE(r.start(o));
+        int st = r.wait_exit();
+        EXPECT_TRUE(st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == c.code) << "status " << st << ": " << r.screen;
+        EXPECT_NE(r.screen.find(c.shown), std::string::npos) << r.screen;
+        EXPECT_EQ(r.screen.find_first_of("\x1b\x07\x7f"), std::string::npos) << "no control byte reached the terminal";
+        if (c.code == 0) {
+            EXPECT_EQ(dir.read(c.dest), "x\r\n");
+        }
+    }
+}
+
 } // namespace

@@ -1,15 +1,19 @@
 #include "testutil.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <fstream>
 #include <ftw.h>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -33,6 +37,12 @@ namespace {
 int remove_entry(const char* path, const struct stat*, int, struct FTW*)
 {
     return ::remove(path);
+}
+
+// A child run as another user keeps none of the test's groups.
+int setgroups_none()
+{
+    return setgroups(0, nullptr);
 }
 
 } // namespace
@@ -145,6 +155,74 @@ RunResult run_delvex(const std::vector<std::string>& args, const std::string& cw
     return run_program(delvex_path(), args, cwd, stdin_bytes, timeout_seconds);
 }
 
+pid_t start_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                    const ChildSetup& setup)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    setsid();
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
+        signal(sig, SIG_DFL);
+    if (setup.ignore_sigxfsz)
+        signal(SIGXFSZ, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (setup.file_size_limit >= 0) {
+        rlimit fsize = {static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
+        if (setrlimit(RLIMIT_FSIZE, &fsize) != 0)
+            _exit(126);
+    }
+    if (setup.umask_bits >= 0)
+        umask(static_cast<mode_t>(setup.umask_bits));
+    int null_fd = open("/dev/null", O_RDWR);
+    int err_fd = setup.err_path.empty() ? null_fd : open(setup.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (null_fd < 0 || err_fd < 0)
+        _exit(126);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(err_fd, 2);
+    if (setup.as_nobody && geteuid() == 0 && (setgroups_none() != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(126);
+    if (chdir(cwd.c_str()) != 0)
+        _exit(126);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+RunResult wait_program(pid_t pid, int timeout_seconds)
+{
+    RunResult r;
+    long long deadline = now_ms() + timeout_seconds * 1000LL;
+    int status = 0;
+    for (;;) {
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid)
+            break;
+        if (got < 0 && errno != EINTR)
+            return r;
+        if (now_ms() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        sleep_ms(5);
+    }
+    if (WIFEXITED(status))
+        r.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        r.term_signal = WTERMSIG(status);
+    return r;
+}
+
 TempDir::TempDir()
 {
     const char* base = std::getenv("TMPDIR");
@@ -169,10 +247,15 @@ TempDir::~TempDir()
 
 void TempDir::write(const std::string& name, const std::string& bytes) const
 {
-    std::ofstream f(file(name), std::ios::binary | std::ios::trunc);
+    write_path(file(name), bytes);
+}
+
+void TempDir::write_path(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!f)
-        throw std::runtime_error("cannot write " + name);
+        throw std::runtime_error("cannot write " + path);
 }
 
 std::string TempDir::read(const std::string& name) const
@@ -192,6 +275,21 @@ bool TempDir::exists(const std::string& name) const
 {
     struct stat st;
     return lstat(file(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> TempDir::list(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string crlf_lines(const std::vector<std::string>& lines)

@@ -4,6 +4,7 @@
 #define DELVEX_TESTS_TESTUTIL_H
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct RunResult {
@@ -24,6 +25,26 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 RunResult run_delvex(const std::vector<std::string>& args, const std::string& cwd,
                      const std::string& stdin_bytes = "", int timeout_seconds = 20);
 
+// How start_program sets up a child beyond the defaults: standard input from
+// /dev/null, standard output and standard error to /dev/null, the usual
+// fatal signals at their default action and unblocked, no core files.
+struct ChildSetup {
+    long long file_size_limit = -1; // RLIMIT_FSIZE in bytes; -1 leaves it
+    bool ignore_sigxfsz = false;
+    bool as_nobody = false;         // when root: run as uid and gid 65534
+    int umask_bits = -1;            // -1 leaves the umask
+    std::string err_path;           // standard error to this file instead
+};
+
+// Starts program (default: the built delvex) with args in cwd and returns at
+// once; -1 when it could not be started.
+pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& cwd, const ChildSetup& setup = ChildSetup());
+
+// Waits for a started child; one still running after timeout_seconds is
+// killed with SIGKILL (term_signal then tells). out and err stay empty.
+RunResult wait_program(pid_t pid, int timeout_seconds = 60);
+
 // Path of the built programs under test.
 std::string delvex_path();
 
@@ -39,8 +60,13 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // The names in this directory, or in any, "." and ".." aside, in byte order.
+    std::vector<std::string> entries() const { return list(path_); }
+    static std::vector<std::string> list(const std::string& dir);
     // The bytes of any file, "" when it cannot be read.
     static std::string slurp(const std::string& path);
+    // Writes bytes to any path, creating or emptying the file.
+    static void write_path(const std::string& path, const std::string& bytes);
 
 private:
     std::string path_;

@@ -1,6 +1,8 @@
 #include "stream.h"
 
 #include "dosname.h"
+#include "heap.h"
+#include "replace.h"
 
 #include <cerrno>
 #include <climits>
@@ -29,6 +31,7 @@ struct Stream {
     // a line is then found with one memchr for its LF.
     std::size_t special;
     bool special_known;
+    Replacement* replacing; // a destination written beside its old file (replace.h)
 };
 
 namespace {
@@ -77,31 +80,47 @@ int write_all(int fd, const unsigned char* data, std::size_t n)
 
 bool give_buffer(Stream* s, std::size_t size)
 {
-    unsigned char* buf = static_cast<unsigned char*>(std::malloc(size));
+    unsigned char* buf = static_cast<unsigned char*>(heap_alloc(size));
     if (!buf)
         return false;
     if (s->buf_owned)
-        std::free(s->buf);
+        heap_release(s->buf);
     s->buf = buf;
     s->cap = size;
     s->buf_owned = true;
     return true;
 }
 
+// A new stream with a buffer of buffer_size bytes and no descriptor yet;
+// nullptr when memory is short. Streams and their buffers come from the heap
+// layer, so tests can make any of a run's allocations fail.
+Stream* stream_alloc(bool text, bool writing, std::size_t buffer_size)
+{
+    Stream* s = static_cast<Stream*>(heap_alloc(sizeof(Stream)));
+    if (!s)
+        return nullptr;
+    *s = Stream{};
+    if (!give_buffer(s, buffer_size)) {
+        heap_release(s);
+        return nullptr;
+    }
+    s->fd = -1;
+    s->text = text;
+    s->writing = writing;
+    s->owns_fd = true;
+    return s;
+}
+
 // A new stream that owns fd, with a buffer of buffer_size bytes; when either
 // cannot be had, fd is closed and nullptr returned.
 Stream* stream_over(int fd, bool text, bool writing, std::size_t buffer_size)
 {
-    Stream* s = static_cast<Stream*>(std::calloc(1, sizeof(Stream)));
-    if (!s || !give_buffer(s, buffer_size)) {
-        std::free(s);
+    Stream* s = stream_alloc(text, writing, buffer_size);
+    if (!s) {
         ::close(fd);
         return nullptr;
     }
     s->fd = fd;
-    s->text = text;
-    s->writing = writing;
-    s->owns_fd = true;
     return s;
 }
 
@@ -120,22 +139,6 @@ int open_file(const char* name, int flags)
         return -1;
     }
     return fd;
-}
-
-// Whether two descriptors lead to one file (same device and inode); false
-// when either cannot be asked.
-bool same_file(int a, int b)
-{
-    struct stat sa, sb;
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// Empties the file behind fd. Only regular files are emptied: a device or
-// pipe takes no truncation. false when fd cannot be asked or emptied.
-bool empty_if_regular(int fd)
-{
-    struct stat st;
-    return fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || ftruncate(fd, 0) == 0);
 }
 
 // Refills an empty read buffer. false at end of input or on error.
@@ -239,7 +242,7 @@ int put_text_unbuffered(Stream* s, const unsigned char* data, std::size_t n)
     for (std::size_t i = 0; i < n; ++i)
         lfs += data[i] == '\n';
     std::size_t size = n + lfs;
-    unsigned char* out = size <= sizeof local ? local : static_cast<unsigned char*>(std::malloc(size));
+    unsigned char* out = size <= sizeof local ? local : static_cast<unsigned char*>(heap_alloc(size));
     if (!out)
         return put_text(s, data, n); // piecewise, but nothing is lost
     std::size_t j = 0;
@@ -250,7 +253,7 @@ int put_text_unbuffered(Stream* s, const unsigned char* data, std::size_t n)
     }
     int rc = write_all(s->fd, out, size);
     if (out != local)
-        std::free(out);
+        heap_release(out);
     return rc;
 }
 
@@ -271,14 +274,20 @@ Stream* stream_open(const char* name, const char* mode)
 
 Stream* stream_open_output_avoiding(const char* name, const Stream* avoid)
 {
-    int fd = open_file(name, O_WRONLY | O_CREAT);
-    if (fd < 0)
+    // Memory first: once the replacement has begun, a file written in place
+    // is already empty.
+    Stream* s = stream_alloc(true, true, kWriteBuffer);
+    if (!s)
         return nullptr;
-    if ((avoid && same_file(fd, avoid->fd)) || !empty_if_regular(fd)) {
-        ::close(fd);
+    char path[PATH_MAX];
+    if (dos_resolve_path(name, path, sizeof path) != 0 ||
+        !(s->replacing = replace_begin(path, avoid ? avoid->fd : -1, &s->fd))) {
+        heap_release(s->buf);
+        heap_release(s);
         return nullptr;
     }
-    return stream_over(fd, true, true, kWriteBuffer);
+    s->owns_fd = false;
+    return s;
 }
 
 int stream_set_buffer(Stream* s, std::size_t size)
@@ -370,14 +379,14 @@ int stream_printf(Stream* s, const char* fmt, ...)
         return -1;
     if (static_cast<std::size_t>(n) < sizeof local)
         return stream_write(s, local, static_cast<std::size_t>(n));
-    char* big = static_cast<char*>(std::malloc(static_cast<std::size_t>(n) + 1));
+    char* big = static_cast<char*>(heap_alloc(static_cast<std::size_t>(n) + 1));
     if (!big)
         return -1;
     va_start(ap, fmt);
     std::vsnprintf(big, static_cast<std::size_t>(n) + 1, fmt, ap);
     va_end(ap);
     int rc = stream_write(s, big, static_cast<std::size_t>(n));
-    std::free(big);
+    heap_release(big);
     return rc;
 }
 
@@ -394,18 +403,42 @@ int stream_flush(Stream* s)
     return 0;
 }
 
+namespace {
+
+void stream_free(Stream* s)
+{
+    if (s->buf_owned)
+        heap_release(s->buf);
+    heap_release(s);
+}
+
+} // namespace
+
 int stream_close(Stream* s)
 {
     int rc = stream_flush(s);
     // A write that failed earlier lost data even if this flush had none left.
     if (s->writing && s->failed)
         rc = -1;
-    if (s->owns_fd && ::close(s->fd) != 0 && rc == 0)
+    if (s->replacing) {
+        if (rc == 0)
+            rc = replace_commit(s->replacing);
+        else
+            replace_abort(s->replacing);
+    } else if (s->owns_fd && ::close(s->fd) != 0 && rc == 0) {
         rc = -1;
-    if (s->buf_owned)
-        std::free(s->buf);
-    std::free(s);
+    }
+    stream_free(s);
     return rc;
+}
+
+int stream_abandon(Stream* s)
+{
+    if (!s->replacing || replace_in_place(s->replacing))
+        return stream_close(s);
+    replace_abort(s->replacing);
+    stream_free(s);
+    return 0;
 }
 
 Stream* stream_stdout()
@@ -416,4 +449,46 @@ Stream* stream_stdout()
 Stream* stream_stderr()
 {
     return &std_err;
+}
+
+int stream_is_terminal(const Stream* s)
+{
+    return isatty(s->fd) ? 1 : 0;
+}
+
+int stream_names_file(const char* name, const Stream* s)
+{
+    char path[PATH_MAX];
+    struct stat st, other;
+    return dos_resolve_path(name, path, sizeof path) == 0 && stat(path, &st) == 0 && fstat(s->fd, &other) == 0 &&
+           st.st_dev == other.st_dev && st.st_ino == other.st_ino;
+}
+
+int stream_file_exists(const char* name)
+{
+    char path[PATH_MAX];
+    struct stat st;
+    if (dos_resolve_path(name, path, sizeof path) != 0 || lstat(path, &st) != 0)
+        return 0;
+    // A link to a directory is no file either; a dangling one is.
+    return S_ISDIR(st.st_mode) || (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : 1;
+}
+
+void stream_guard_standard()
+{
+    // A descriptor that is open makes fcntl succeed; each closed one gets
+    // /dev/null, or failing that the root directory, which reads and writes
+    // nothing: no file opened later can then take its place.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int got = ::open("/dev/null", O_RDWR);
+        if (got < 0)
+            got = ::open("/", O_RDONLY | O_DIRECTORY);
+        // open takes the lowest free descriptor, which is fd itself.
+        if (got >= 0 && got != fd) {
+            ::close(got);
+            return;
+        }
+    }
 }
