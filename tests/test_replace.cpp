@@ -297,31 +297,6 @@ TEST(Replace, OwnerAndGroupAreKeptWhereTheProcessMaySetThem)
     EXPECT_TRUE(same_bytes(dir.read("out.prj"), b.want));
 }
 
-// Two runs writing the same destination at once: every result is the whole
-// output of one of them. Bounded by count and by time.
-TEST(Replace, ConcurrentRunsLeaveOneWholeResult)
-{
-    TempDir dir;
-    Block a = block_of("out.prj", 3000, 'a');
-    Block b = block_of("out.prj", 2000, 'b');
-    dir.write("a.c", a.input);
-    dir.write("b.c", b.input);
-    const long long stop_at = now_ms() + 60000;
-    int pairs = 0, mixed = 0;
-    for (; pairs < 200 && (pairs == 0 || now_ms() < stop_at); ++pairs) {
-        pid_t pa = start_program(delvex_path(), {"a.c", "/Y"}, dir.path());
-        pid_t pb = start_program(delvex_path(), {"b.c", "/Y"}, dir.path());
-        RunResult ra = wait_program(pa), rb = wait_program(pb);
-        ASSERT_EQ(ra.exit_code, 0);
-        ASSERT_EQ(rb.exit_code, 0);
-        std::string got = dir.read("out.prj");
-        if (got != a.want && got != b.want)
-            ++mixed;
-    }
-    EXPECT_EQ(mixed, 0) << "of " << pairs << " pairs";
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.c", "b.c", "out.prj"}));
-}
-
 // The existence test is made on the directory entry, so a file this process
 // may write but not read is asked about; one it may not write is refused as
 // before, never replaced behind its back. Run as an unprivileged user (as

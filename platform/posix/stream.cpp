@@ -111,6 +111,13 @@ Stream* stream_alloc(bool text, bool writing, std::size_t buffer_size)
     return s;
 }
 
+void stream_free(Stream* s)
+{
+    if (s->buf_owned)
+        heap_release(s->buf);
+    heap_release(s);
+}
+
 // A new stream that owns fd, with a buffer of buffer_size bytes; when either
 // cannot be had, fd is closed and nullptr returned.
 Stream* stream_over(int fd, bool text, bool writing, std::size_t buffer_size)
@@ -282,8 +289,7 @@ Stream* stream_open_output_avoiding(const char* name, const Stream* avoid)
     char path[PATH_MAX];
     if (dos_resolve_path(name, path, sizeof path) != 0 ||
         !(s->replacing = replace_begin(path, avoid ? avoid->fd : -1, &s->fd))) {
-        heap_release(s->buf);
-        heap_release(s);
+        stream_free(s);
         return nullptr;
     }
     s->owns_fd = false;
@@ -402,17 +408,6 @@ int stream_flush(Stream* s)
     }
     return 0;
 }
-
-namespace {
-
-void stream_free(Stream* s)
-{
-    if (s->buf_owned)
-        heap_release(s->buf);
-    heap_release(s);
-}
-
-} // namespace
 
 int stream_close(Stream* s)
 {
