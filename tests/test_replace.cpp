@@ -170,6 +170,8 @@ TEST(Replace, ASignalMidCopyLeavesTheOldFile)
         pid_t pid = start_program(delvex_path(), {"foo", "/Y"}, dir.path());
         ASSERT_GT(pid, 0);
         int fifo = open_fifo_writer(dir.file("foo.c"), pid);
+        if (fifo < 0)
+            kill(pid, SIGKILL); // never leave it waiting for a writer
         ASSERT_GE(fifo, 0);
         Block b = block_of("out.prj", 10000, 's');
         EXPECT_TRUE(write_patiently(fifo, b.input.substr(0, b.input.size() - 2)));
@@ -299,8 +301,8 @@ TEST(Replace, OwnerAndGroupAreKeptWhereTheProcessMaySetThem)
 
 // The existence test is made on the directory entry, so a file this process
 // may write but not read is asked about; one it may not write is refused as
-// before, never replaced behind its back. Run as an unprivileged user (as
-// root, the child drops to nobody).
+// before, never replaced behind its back. Permissions bind only an
+// unprivileged user, so as root the child runs as nobody.
 TEST(Replace, PermissionsOfAnExistingDestination)
 {
     struct Case {
@@ -318,8 +320,6 @@ TEST(Replace, PermissionsOfAnExistingDestination)
         {"write-only, answered Y", 0200, {"foo"}, "y", 0, std::string(ask) + "Y\r\n", true},
         {"read-only, with /Y", 0444, {"foo", "/Y"}, "", 3, "DELVEX - File creation error: out.prj\r\n", false},
     };
-    if (geteuid() != 0 && geteuid() != 65534)
-        GTEST_SKIP() << "needs root (to run as nobody) or to be nobody";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;

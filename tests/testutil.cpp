@@ -39,6 +39,17 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*)
     return ::remove(path);
 }
 
+// The argument vector for execv: the program, the arguments, a null.
+std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // A child run as another user keeps none of the test's groups.
 int setgroups_none()
 {
@@ -58,11 +69,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
         throw std::runtime_error("pipe failed");
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(program, args);
 
     pid_t pid = fork();
     if (pid < 0)
@@ -158,11 +165,7 @@ RunResult run_delvex(const std::vector<std::string>& args, const std::string& cw
 pid_t start_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                     const ChildSetup& setup)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argv_of(program, args);
     pid_t pid = fork();
     if (pid != 0)
         return pid;
