@@ -60,6 +60,7 @@ endfunction()
 function(delvex_install_library name)
   install(TARGETS delvex_${name} EXPORT delvexStaticTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+  delvex_strip_archive_on_install(delvex_${name})
   if(TARGET delvex_${name}_shared)
     install(TARGETS delvex_${name}_shared EXPORT delvexSharedTargets
       LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib${name} NAMELINK_COMPONENT dev
@@ -68,4 +69,20 @@ function(delvex_install_library name)
   endif()
   install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/delvex
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
+endfunction()
+
+# An install with --strip (as cpack does it) strips only programs and shared
+# libraries; Debian wants static libraries stripped as its own tools strip
+# them: no debugging information, no compiler notes, deterministic headers.
+function(delvex_strip_archive_on_install target)
+  if(NOT CMAKE_STRIP)
+    return()
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment --remove-section=.note
+        --enable-deterministic-archives
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${target}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT dev)
 endfunction()
