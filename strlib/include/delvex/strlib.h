@@ -46,9 +46,15 @@ extern "C" {
 
 typedef uint16_t str_size;
 
-// The one not-found position; also the count that means "all of it".
+// The one not-found position; also the count that means "all of it". Both
+// are str_size constants, spelt without a C-style cast for C++.
+#ifdef __cplusplus
+#define STR_NOT_FOUND (static_cast<str_size>(0xFFFF))
+#define STR_ALL (static_cast<str_size>(0xFFFF))
+#else
 #define STR_NOT_FOUND ((str_size)0xFFFF)
 #define STR_ALL ((str_size)0xFFFF)
+#endif
 
 // ---------------------------------------------------------------------------
 // Core (core.cpp)
