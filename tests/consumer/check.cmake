@@ -65,8 +65,14 @@ separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
 if("shared" IN_LIST kinds)
   foreach(lib strlib keys)
     string(TOUPPER ${lib} upper)
-    # A declaration is a line that starts with the export macro.
-    file(STRINGS ${prefix}/include/delvex/${lib}.h decls REGEX "^(extern )?DELVEX_${upper}_API ")
+    # A declaration is a line at column 0 that ends a parameter or array
+    # list; each must carry the export macro.
+    file(STRINGS ${prefix}/include/delvex/${lib}.h decls REGEX "^[A-Za-z].*[])];$")
+    foreach(d IN LISTS decls)
+      if(NOT d MATCHES "^(extern )?DELVEX_${upper}_API ")
+        message(FATAL_ERROR "${lib}.h declares without DELVEX_${upper}_API: ${d}")
+      endif()
+    endforeach()
     set(declared "")
     foreach(d IN LISTS decls)
       string(REGEX REPLACE "^[^(\\[]*[^A-Za-z0-9_]([A-Za-z_][A-Za-z0-9_]*) *[(\\[].*" "\\1" name "${d}")

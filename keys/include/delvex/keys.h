@@ -48,7 +48,7 @@ DELVEX_KEYS_API int key_input_ended(void);
 // every other key is dropped. Returns on_end once console input has ended (a
 // key read just before still counts). Typing x then y: wait_for_key("YN",
 // 'N') -> 'Y'.
-unsigned char wait_for_key(const char* accept, unsigned char on_end);
+DELVEX_KEYS_API unsigned char wait_for_key(const char* accept, unsigned char on_end);
 
 // Writes "<prompt>? (Y/N) : " to the console and waits for Y or N (either
 // case); echoes the letter and CR LF. 1 for Y, 0 for N, and 0 (echoing N)

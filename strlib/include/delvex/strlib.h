@@ -67,7 +67,7 @@ DELVEX_STRLIB_API int str_is_space(char c);
 DELVEX_STRLIB_API char str_upch(char c);
 
 // Upper-cases s in place with str_upch ("a1b\xE9" -> "A1B\xE9"). Returns s.
-char* str_upcase(char* s);
+DELVEX_STRLIB_API char* str_upcase(char* s);
 
 // Empties s. Writes 1 byte. Returns s.
 DELVEX_STRLIB_API char* str_clear(char* s);
