@@ -7,7 +7,7 @@
 // strrchr; each pair scans the same string and finds the same byte.
 #include "run.h"
 #include "stream.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include <benchmark/benchmark.h>
 

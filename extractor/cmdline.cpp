@@ -1,6 +1,6 @@
 #include "run.h"
 
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 void parse_args(int argc, char** argv)
 {

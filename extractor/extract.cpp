@@ -1,8 +1,8 @@
 #include "run.h"
 
-#include "keys.h"
+#include "delvex/keys.h"
 #include "stream.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include "run.h"
 
 #include "stream.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
+
+#include <cstdint>
 
 Stream* msg_stream;
 Stream* in_file;

@@ -4,7 +4,7 @@
 // sentinel byte: whatever the decoder was in the middle of, that byte must
 // come out as a keystroke of its own, and then the end of input.
 #include "keydecode.h"
-#include "keys.h"
+#include "delvex/keys.h"
 
 #include <sanitizer/common_interface_defs.h>
 

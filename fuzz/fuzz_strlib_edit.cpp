@@ -4,8 +4,8 @@
 // operation may write, and the bytes of the block that the result does not
 // cover must keep their old contents.
 #define HARNESS_NAME "fuzz_strlib_edit"
-#include "heap.h"
-#include "strlib.h"
+#include "heap_test.h"
+#include "delvex/strlib.h"
 #include "strlib_fuzz.h"
 
 #include <algorithm>

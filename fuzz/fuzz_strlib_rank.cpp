@@ -2,8 +2,8 @@
 // models over the same inputs, with counts and widths over their whole
 // 16-bit range and the heap made to refuse where the operations take from it.
 #define HARNESS_NAME "fuzz_strlib_rank"
-#include "heap.h"
-#include "strlib.h"
+#include "heap_test.h"
+#include "delvex/strlib.h"
 #include "strlib_fuzz.h"
 #include "rank_oracle.h"
 

@@ -1,7 +1,7 @@
 // Searching and positions against plain std::string models over the same
 // inputs, with positions and counts over their whole 16-bit range.
 #define HARNESS_NAME "fuzz_strlib_search"
-#include "strlib.h"
+#include "delvex/strlib.h"
 #include "strlib_fuzz.h"
 
 #include <string>

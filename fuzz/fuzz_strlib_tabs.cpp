@@ -3,8 +3,8 @@
 // round trip detab(entab(x)) == detab(x), and entab's fallback when the heap
 // refuses its copy.
 #define HARNESS_NAME "fuzz_strlib_tabs"
-#include "heap.h"
-#include "strlib.h"
+#include "heap_test.h"
+#include "delvex/strlib.h"
 #include "strlib_fuzz.h"
 
 #include <string>

@@ -2,8 +2,9 @@
 // their terminal sends and what the key module makes of it. q ends it, as
 // does the end of input.
 #include <cstdio>
+#include <cstring>
 
-#include "keys.h"
+#include "delvex/keys.h"
 #include "pckeys.h"
 
 namespace {
@@ -52,10 +53,21 @@ void name_of(unsigned char code, char* buf, std::size_t size)
         std::snprintf(buf, size, "(character 0x%02X)", code);
 }
 
+const char kUsage[] =
+    "usage: keycodes [--help]\n"
+    "Prints the key code of each key pressed, in hexadecimal, with the key's\n"
+    "name. q or the end of input ends it. See keycodes(1).\n";
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1) {
+        // --help is an answer and goes to stdout; anything else is a mistake.
+        bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+        std::fputs(kUsage, help ? stdout : stderr);
+        return help ? 0 : 1;
+    }
     std::printf("Press keys to see their key codes; q ends.\n");
     std::fflush(stdout);
     for (;;) {

@@ -1,8 +1,9 @@
-#include "keys.h"
+#include "delvex/keys.h"
 
 #include "console.h"
 #include "pckeys.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

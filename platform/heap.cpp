@@ -1,4 +1,4 @@
-#include "heap.h"
+#include "heap_test.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,8 @@
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include "heap.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

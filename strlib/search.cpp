@@ -1,4 +1,4 @@
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include "heap.h"
 

@@ -4,7 +4,7 @@
 #ifndef DELVEX_TESTS_HEAP_FIXTURE_H
 #define DELVEX_TESTS_HEAP_FIXTURE_H
 
-#include "heap.h"
+#include "heap_test.h"
 
 #include <gtest/gtest.h>
 

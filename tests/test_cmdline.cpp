@@ -1,7 +1,7 @@
 // The command line: flags and input name in process, and what the built
 // program prints and returns for each kind of command line.
 #include "run.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "keydecode.h"
-#include "keys.h"
+#include "delvex/keys.h"
 
 namespace {
 

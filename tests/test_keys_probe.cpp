@@ -15,7 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "keys.h"
+#include "delvex/keys.h"
 #include "tty_settings.h"
 
 namespace {

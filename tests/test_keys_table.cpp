@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "pckeys.h"
-#include "keys.h"
+#include "delvex/keys.h"
 #include "testutil.h"
 
 namespace {
@@ -126,6 +126,31 @@ TEST(GetKeyRedirected, TakesBytesAsTheyComeWithZeroAnnouncingAScanCode)
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Press keys to see their key codes; q ends.");
         EXPECT_EQ(printed_codes(r.out), c.want);
+    }
+}
+
+// --help answers without reading a key: the keys waiting in the input must
+// not show up. Any other argument is a mistake, reported on stderr.
+TEST(KeycodesArguments, HelpPrintsUsageAndReadsNoKeys)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int want_exit;
+        bool usage_on_stdout;
+    } cases[] = {
+        {{"--help"}, 0, true},
+        {{"-x"}, 1, false},
+        {{"--help", "--help"}, 1, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " (" + std::to_string(c.args.size()) + " arguments)");
+        RunResult r = run_program(KEYCODES_BIN, c.args, dir.path(), "ab", 10);
+        EXPECT_EQ(r.exit_code, c.want_exit);
+        const std::string& usage = c.usage_on_stdout ? r.out : r.err;
+        EXPECT_EQ(usage.rfind("usage: keycodes [--help]\n", 0), 0u) << usage;
+        EXPECT_EQ((c.usage_on_stdout ? r.err : r.out), "");
+        EXPECT_EQ(r.out.find("61  'a'"), std::string::npos);
     }
 }
 

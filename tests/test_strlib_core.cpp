@@ -1,5 +1,5 @@
 #include "guarded_buf.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The editing operations on their worked examples and edge cases.
 #include "guarded_buf.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The editing operations never write past the most bytes their contract
 // allows for the arguments given.
 #include "guarded_buf.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Heap-held strings: a handle's block is given back, replaced, or lost
 // cleanly when the heap is exhausted.
-#include "heap.h"
+#include "heap_test.h"
 #include "heap_fixture.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include <gtest/gtest.h>
 

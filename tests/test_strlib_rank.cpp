@@ -1,11 +1,12 @@
-#include "heap.h"
+#include "heap_test.h"
 #include "heap_fixture.h"
 #include "rank_oracle.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>

@@ -1,6 +1,6 @@
-#include "heap.h"
+#include "heap_test.h"
 #include "heap_fixture.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 
 #include <gtest/gtest.h>
 

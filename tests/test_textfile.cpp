@@ -4,7 +4,7 @@
 #include "posix/dosname.h"
 #include "run.h"
 #include "stream.h"
-#include "strlib.h"
+#include "delvex/strlib.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
-// Uses a few library calls whose results are known, so a wrong header, a
-// missing library or a broken link dependency shows in the output.
-#include "keys.h"
-#include "strlib.h"
+// The C++ consumer: the same calls as main.c, so both print the same lines;
+// a wrong header, a missing library or a broken link dependency shows in the
+// output or the build.
+#include <delvex/keys.h>
+#include <delvex/strlib.h>
 
 #include <cstdio>
 
@@ -13,8 +14,10 @@ int main()
     std::printf("word=%s rest=%s", word, line);
 
     char name[] = "hello.c";
-    std::printf("base=%s\n", str_truncate(name, static_cast<str_size>(str_chpos(name, '.'))));
+    std::printf("base=%s\n", str_truncate(name, str_chpos(name, '.')));
     std::printf("ipos=%d\n", static_cast<int>(str_ipos("Project File", "FILE")));
+    str_size none = str_pos("abc", "x");
+    std::printf("none=%d all=%d\n", none == STR_NOT_FOUND, static_cast<int>(STR_ALL));
     std::printf("F1=%02x Up=%02x\n", ext_key_table[0x3B], ext_key_table[0x48]);
     return 0;
 }

@@ -8,83 +8,113 @@
 //   the end and a count running past the end are clamped, never an error.
 //   STR_ALL (65535) as a count means "as many as there are".
 // - A search that returns a position gives STR_NOT_FOUND (0xFFFF, the 16-bit
-//   -1) when it finds nothing; one that returns a pointer gives nullptr.
+//   -1) when it finds nothing; one that returns a pointer gives NULL.
 //   An empty substring is never found.
 // - White space is exactly 0x09, 0x0A, 0x0B, 0x0C, 0x0D and 0x20.
 // - Case folding touches only a-z / A-Z; bytes 0x80-0xFF equal only themselves.
 // - In-place operations return their string so that calls nest.
-// - Operations that need working memory take it from platform/heap.h and
+// - Operations that need working memory take it from the library's heap and
 //   release it before they return.
+//
+// A C header as well as a C++ one: C99 or later, or C++17.
 #ifndef DELVEX_STRLIB_H
 #define DELVEX_STRLIB_H
 
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
-typedef std::uint16_t str_size;
+// What the shared library exports; everything else in it stays hidden.
+// A program linking the static library on Windows defines DELVEX_STATIC (the
+// CMake package and pkg-config --static do so).
+#ifndef DELVEX_STRLIB_API
+#if defined(_WIN32) && !defined(DELVEX_STATIC)
+#ifdef DELVEX_STRLIB_BUILD
+#define DELVEX_STRLIB_API __declspec(dllexport)
+#else
+#define DELVEX_STRLIB_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define DELVEX_STRLIB_API __attribute__((visibility("default")))
+#else
+#define DELVEX_STRLIB_API
+#endif
+#endif
 
-// The one not-found position; also the count that means "all of it".
-constexpr str_size STR_NOT_FOUND = 0xFFFF;
-constexpr str_size STR_ALL = 0xFFFF;
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint16_t str_size;
+
+// The one not-found position; also the count that means "all of it". Both
+// are str_size constants, spelt without a C-style cast for C++.
+#ifdef __cplusplus
+#define STR_NOT_FOUND (static_cast<str_size>(0xFFFF))
+#define STR_ALL (static_cast<str_size>(0xFFFF))
+#else
+#define STR_NOT_FOUND ((str_size)0xFFFF)
+#define STR_ALL ((str_size)0xFFFF)
+#endif
 
 // ---------------------------------------------------------------------------
 // Core (core.cpp)
 // ---------------------------------------------------------------------------
 
 // 1 for the six white-space bytes, 0 for every other byte value.
-int str_is_space(char c);
+DELVEX_STRLIB_API int str_is_space(char c);
 
 // The ASCII upper-case form of c; every byte outside a-z is returned as is.
-char str_upch(char c);
+DELVEX_STRLIB_API char str_upch(char c);
 
 // Upper-cases s in place with str_upch ("a1b\xE9" -> "A1B\xE9"). Returns s.
-char* str_upcase(char* s);
+DELVEX_STRLIB_API char* str_upcase(char* s);
 
 // Empties s. Writes 1 byte. Returns s.
-char* str_clear(char* s);
+DELVEX_STRLIB_API char* str_clear(char* s);
 
 // 1 when s is empty, else 0.
-int str_empty(const char* s);
+DELVEX_STRLIB_API int str_empty(const char* s);
 
 // Pointer to the NUL that ends s; writing a string there appends to s.
-char* str_end(char* s);
+DELVEX_STRLIB_API char* str_end(char* s);
 
 // The byte at pos, or 0 when pos is at or past the end ("ab", 5 -> 0).
-char str_chat(const char* s, str_size pos);
+DELVEX_STRLIB_API char str_chat(const char* s, str_size pos);
 
 // Removes and returns the first byte of s; 0 (s unchanged) when s is empty.
 // "abc" -> 'a', leaving "bc".
-char str_popch(char* s);
+DELVEX_STRLIB_API char str_popch(char* s);
 
 // Removes up to n bytes at pos; pos at or past the end changes nothing.
 // "abcdef", 1, 2 -> "adef"; "abcdef", 4, STR_ALL -> "abcd". Returns s.
-char* str_delete(char* s, str_size pos, str_size n);
+DELVEX_STRLIB_API char* str_delete(char* s, str_size pos, str_size n);
 
 // dst = the first min(n, strlen(src)) bytes of src and a NUL; writes exactly
 // that many bytes plus 1 and never reads src past n bytes. Returns dst.
-char* str_ncopy(char* dst, const char* src, str_size n);
+DELVEX_STRLIB_API char* str_ncopy(char* dst, const char* src, str_size n);
 
-// First occurrence of sub in s, or nullptr (always for an empty sub).
+// First occurrence of sub in s, or NULL (always for an empty sub).
 // "xaaab", "aab" -> s + 2.
-char* str_find(const char* s, const char* sub);
+DELVEX_STRLIB_API char* str_find(const char* s, const char* sub);
 
 // dst = the part of src before the first sub; all of src when sub is absent
 // or empty. Writes at most strlen(src) + 1 bytes. Returns dst.
-char* str_before(char* dst, const char* src, const char* sub);
+DELVEX_STRLIB_API char* str_before(char* dst, const char* src, const char* sub);
 
 // Removes leading white space: "  ab " -> "ab ". Returns s.
-char* str_ltrim(char* s);
+DELVEX_STRLIB_API char* str_ltrim(char* s);
 
 // Removes trailing white space: " ab  " -> " ab". Returns s.
-char* str_rtrim(char* s);
+DELVEX_STRLIB_API char* str_rtrim(char* s);
 
 // Cuts s to at most n bytes. Returns s.
-char* str_truncate(char* s, str_size n);
+DELVEX_STRLIB_API char* str_truncate(char* s, str_size n);
 
 // Splits the first word off src: dst gets the run of non-white bytes after
 // src's leading white space; src keeps what follows the word, starting with
 // the white space that ended it. "  ab  cd" -> dst "ab", src "  cd".
 // Writes at most strlen(src) + 1 bytes to dst. Returns dst.
-char* str_word(char* dst, char* src);
+DELVEX_STRLIB_API char* str_word(char* dst, char* src);
 
 // ---------------------------------------------------------------------------
 // Editing and padding (edit.cpp)
@@ -98,44 +128,44 @@ char* str_word(char* dst, char* src);
 
 // Appends c; a NUL c changes nothing. Writes at most strlen(s) + 2 bytes.
 // "ab", 'c' -> "abc". Returns s.
-char* str_addch(char* s, char c);
+DELVEX_STRLIB_API char* str_addch(char* s, char c);
 
 // As str_addch; returns the end of the result ("ab", '\0' -> s + 2).
-char* str_addch_end(char* s, char c);
+DELVEX_STRLIB_API char* str_addch_end(char* s, char c);
 
 // s becomes the one-byte string c, or "" for a NUL c; the old contents do not
 // matter. Writes at most 2 bytes. "abc", 'x' -> "x". Returns s.
-char* str_setch(char* s, char c);
+DELVEX_STRLIB_API char* str_setch(char* s, char c);
 
 // As str_setch; returns s + 1, or s for a NUL c.
-char* str_setch_end(char* s, char c);
+DELVEX_STRLIB_API char* str_setch_end(char* s, char c);
 
 // Sets the byte at pos to c when pos is inside s, else changes nothing; a NUL
 // c cuts s at pos. Never lengthens s. "abc", 'X', 1 -> "aXc". Returns s.
-char* str_setat(char* s, char c, str_size pos);
+DELVEX_STRLIB_API char* str_setat(char* s, char c, str_size pos);
 
 // Inserts c before pos; pos at or past the end appends; a NUL c changes
 // nothing. Writes at most strlen(s) + 2 bytes. "abc", 'X', 1 -> "aXbc".
 // Returns s.
-char* str_insch(char* s, char c, str_size pos);
+DELVEX_STRLIB_API char* str_insch(char* s, char c, str_size pos);
 
 // Appends src and returns the end of the result; given an end pointer from an
 // earlier _end call the scan for the end is empty. Writes at most
 // strlen(dst) + strlen(src) + 1 bytes. "ab", "cd" -> dst + 4.
-char* str_cat_end(char* dst, const char* src);
+DELVEX_STRLIB_API char* str_cat_end(char* dst, const char* src);
 
 // Inserts src before pos; pos at or past the end appends. Writes at most
 // strlen(dst) + strlen(src) + 1 bytes. "abcd", "XY", 2 -> "abXYcd".
 // Returns dst.
-char* str_insert(char* dst, const char* src, str_size pos);
+DELVEX_STRLIB_API char* str_insert(char* dst, const char* src, str_size pos);
 
 // As str_insert with at most n bytes of src. Writes at most
 // strlen(dst) + min(n, strlen(src)) + 1 bytes. "abcd", "XYZ", 2, 2 ->
 // "abXYcd". Returns dst.
-char* str_ninsert(char* dst, const char* src, str_size pos, str_size n);
+DELVEX_STRLIB_API char* str_ninsert(char* dst, const char* src, str_size pos, str_size n);
 
 // str_noverlay with all of src. "abc", "XY", 5 -> "abc  XY". Returns dst.
-char* str_overlay(char* dst, const char* src, str_size pos);
+DELVEX_STRLIB_API char* str_overlay(char* dst, const char* src, str_size pos);
 
 // Writes k = min(n, strlen(src)) bytes of src over dst from pos on,
 // lengthening dst where needed and bridging a gap past its end with blanks.
@@ -144,30 +174,30 @@ char* str_overlay(char* dst, const char* src, str_size pos);
 // Writes at most max(strlen(dst), pos + k) + 1 bytes.
 // "abcdefgh", "XYZ", 2, 2 -> "abXYefgh"; "ab", "XYZ", 5, 0 -> "ab  ".
 // Returns dst.
-char* str_noverlay(char* dst, const char* src, str_size pos, str_size n);
+DELVEX_STRLIB_API char* str_noverlay(char* dst, const char* src, str_size pos, str_size n);
 
 // Pads s with c up to width bytes; never shortens. Writes at most
 // max(strlen(s), width) + 1 bytes. "ab", '.', 5 -> "ab...". Returns s.
-char* str_pad(char* s, char c, str_size width);
+DELVEX_STRLIB_API char* str_pad(char* s, char c, str_size width);
 
 // s becomes n copies of c ("" for n 0); the old contents do not matter.
 // Writes n + 1 bytes. '-', 4 -> "----". Returns s.
-char* str_fill(char* s, char c, str_size n);
+DELVEX_STRLIB_API char* str_fill(char* s, char c, str_size n);
 
 // Trims white space from both ends, then shifts the text right by half the
 // free width (rounded down); no blanks follow the text, and the result is
 // never longer than width unless the trimmed text is. Writes at most
 // max(strlen(s), width) + 1 bytes. "  ab ", 10 -> "    ab". Returns s.
-char* str_center(char* s, str_size width);
+DELVEX_STRLIB_API char* str_center(char* s, str_size width);
 
 // Removes every white-space byte; other bytes keep their order. Never
 // lengthens s. " a\tb\r\n" -> "ab". Returns s.
-char* str_squeeze(char* s);
+DELVEX_STRLIB_API char* str_squeeze(char* s);
 
 // dst = the counted string src (byte 0 the count, 0-255, then that many
 // bytes, NUL allowed) as a NUL-terminated string; dst may be src itself.
 // Writes count + 1 bytes, at most 256. [3]"abcdef" -> "abc". Returns dst.
-char* str_from_counted(char* dst, const char* src);
+DELVEX_STRLIB_API char* str_from_counted(char* dst, const char* src);
 
 // ---------------------------------------------------------------------------
 // Searching (search.cpp)
@@ -180,62 +210,62 @@ char* str_from_counted(char* dst, const char* src);
 // the heap is short they give the not-found result. Only str_mid writes.
 
 // Position of the first c in s, or STR_NOT_FOUND. "Hello", 'l' -> 2.
-str_size str_chpos(const char* s, char c);
+DELVEX_STRLIB_API str_size str_chpos(const char* s, char c);
 
 // Position of the last c in s, or STR_NOT_FOUND. "Hello", 'l' -> 3.
-str_size str_chrpos(const char* s, char c);
+DELVEX_STRLIB_API str_size str_chrpos(const char* s, char c);
 
 // Position of the first c in s ignoring case, or STR_NOT_FOUND.
 // "Hello", 'L' -> 2.
-str_size str_ichpos(const char* s, char c);
+DELVEX_STRLIB_API str_size str_ichpos(const char* s, char c);
 
-// As str_ichpos, as a pointer into s or nullptr.
-char* str_ichr(const char* s, char c);
+// As str_ichpos, as a pointer into s or NULL.
+DELVEX_STRLIB_API char* str_ichr(const char* s, char c);
 
 // Position of the last c in s ignoring case, or STR_NOT_FOUND.
 // "abc", 'A' -> 0.
-str_size str_ichrpos(const char* s, char c);
+DELVEX_STRLIB_API str_size str_ichrpos(const char* s, char c);
 
-// As str_ichrpos, as a pointer into s or nullptr.
-char* str_ichrr(const char* s, char c);
+// As str_ichrpos, as a pointer into s or NULL.
+DELVEX_STRLIB_API char* str_ichrr(const char* s, char c);
 
 // Position of the first sub in s (str_find), or STR_NOT_FOUND.
 // "xaaab", "aab" -> 2.
-str_size str_pos(const char* s, const char* sub);
+DELVEX_STRLIB_API str_size str_pos(const char* s, const char* sub);
 
-// Last occurrence of sub in s, overlapping ones included, or nullptr.
+// Last occurrence of sub in s, overlapping ones included, or NULL.
 // "aaa", "aa" -> s + 1.
-char* str_rfind(const char* s, const char* sub);
+DELVEX_STRLIB_API char* str_rfind(const char* s, const char* sub);
 
 // As str_rfind, as a position or STR_NOT_FOUND. "abcabc", "bc" -> 4.
-str_size str_rpos(const char* s, const char* sub);
+DELVEX_STRLIB_API str_size str_rpos(const char* s, const char* sub);
 
 // Position of the first sub in s ignoring case, or STR_NOT_FOUND (also when
 // the heap is short). "Hello World", "WORLD" -> 6.
-str_size str_ipos(const char* s, const char* sub);
+DELVEX_STRLIB_API str_size str_ipos(const char* s, const char* sub);
 
-// As str_ipos, as a pointer into s or nullptr.
-char* str_ifind(const char* s, const char* sub);
+// As str_ipos, as a pointer into s or NULL.
+DELVEX_STRLIB_API char* str_ifind(const char* s, const char* sub);
 
 // Position of the last sub in s ignoring case, or STR_NOT_FOUND (also when
 // the heap is short). "abcABC", "Bc" -> 4.
-str_size str_irpos(const char* s, const char* sub);
+DELVEX_STRLIB_API str_size str_irpos(const char* s, const char* sub);
 
-// As str_irpos, as a pointer into s or nullptr.
-char* str_irfind(const char* s, const char* sub);
+// As str_irpos, as a pointer into s or NULL.
+DELVEX_STRLIB_API char* str_irfind(const char* s, const char* sub);
 
 // Pointer just behind the first sub in s; the NUL of s when sub is absent or
-// empty, never nullptr. "key=value", "=" -> "value"; "key", "=" -> "".
-char* str_after(const char* s, const char* sub);
+// empty, never NULL. "key=value", "=" -> "value"; "key", "=" -> "".
+DELVEX_STRLIB_API char* str_after(const char* s, const char* sub);
 
 // Pointer to the last n bytes of s: the NUL for n 0, s itself for n at or
 // past the length. "abcdef", 2 -> "ef".
-char* str_right(const char* s, str_size n);
+DELVEX_STRLIB_API char* str_right(const char* s, str_size n);
 
 // dst = at most n bytes of src from pos on; "" for pos at or past the end.
 // Writes at most n + 1 bytes, never more than strlen(src) + 1. "abcdef", 2, 3 ->
 // "cde". Returns dst.
-char* str_mid(char* dst, const char* src, str_size pos, str_size n);
+DELVEX_STRLIB_API char* str_mid(char* dst, const char* src, str_size pos, str_size n);
 
 // ---------------------------------------------------------------------------
 // Ranked comparison, sorting and sound-alike (rank.cpp)
@@ -246,20 +276,20 @@ char* str_mid(char* dst, const char* src, str_size pos, str_size n);
 // '0' control, '1' blank and punctuation, '2' digit, '4' letter. So controls
 // order before punctuation, digits, then letters, case ignored.
 // 'a', 'A' and 0xE1 -> 0x3441; NUL and 0x80 -> 0x3000; '~' -> 0x317E.
-std::uint16_t char_rank(std::int16_t c);
+DELVEX_STRLIB_API uint16_t char_rank(int16_t c);
 
 // char_rank(c1) - char_rank(c2); never overflows. '9', 'A' -> -520.
-std::int16_t char_rankcmp(std::int16_t c1, std::int16_t c2);
+DELVEX_STRLIB_API int16_t char_rankcmp(int16_t c1, int16_t c2);
 
 // Walks both strings while their bytes are equal after case folding, then
 // returns char_rankcmp of the bytes where it stopped: < 0, 0 or > 0.
 // A prefix orders first. "abc", "ABC" -> 0; "ab", "abc" -> -1091;
 // "_x", "ax" -> -738.
-std::int16_t str_rankcmp(const char* s1, const char* s2);
+DELVEX_STRLIB_API int16_t str_rankcmp(const char* s1, const char* s2);
 
 // As str_rankcmp over at most the first n bytes; 0 for n 0.
 // "abcX", "ABCY", 3 -> 0; with 4 -> -1.
-std::int16_t str_rankncmp(const char* s1, const char* s2, str_size n);
+DELVEX_STRLIB_API int16_t str_rankncmp(const char* s1, const char* s2, str_size n);
 
 // The three sorts order the fields of src (consecutive runs of width bytes
 // from position 0; a shorter last field takes part) into dst: str_sort by
@@ -271,9 +301,9 @@ std::int16_t str_rankncmp(const char* s1, const char* s2, str_size n);
 // leaves dst empty when it cannot have it.
 // "a1_x9z", 2: str_sort -> "9z_xa1", str_isort -> "9za1_x",
 // str_sort_ranked -> "_x9za1". Return dst.
-char* str_sort(char* dst, const char* src, str_size width);
-char* str_isort(char* dst, const char* src, str_size width);
-char* str_sort_ranked(char* dst, const char* src, str_size width);
+DELVEX_STRLIB_API char* str_sort(char* dst, const char* src, str_size width);
+DELVEX_STRLIB_API char* str_isort(char* dst, const char* src, str_size width);
+DELVEX_STRLIB_API char* str_sort_ranked(char* dst, const char* src, str_size width);
 
 // dst = the sound key of src: its first n bytes with a-z upper-cased, then
 // the Soundex digit of each later byte that has one (BFPV 1, CGJKQSXZ 2,
@@ -281,13 +311,13 @@ char* str_sort_ranked(char* dst, const char* src, str_size width);
 // No cut to a fixed length, no zero fill. dst needs strlen(src) + 1 bytes
 // and is separate from src. "Tymczak", 1 -> "T52"; "Robert", 0 -> "6163".
 // Returns dst.
-char* str_soundkey(char* dst, const char* src, str_size n);
+DELVEX_STRLIB_API char* str_soundkey(char* dst, const char* src, str_size n);
 
 // 1 when s1 and s2 have equal sound keys for the same n, else 0. Takes the
 // two keys' buffers from the heap and releases them before it returns; when
 // the heap cannot supply them the result is 0 (not shown to sound alike).
 // "Robert", "Rupert", 1 -> 1; "Smith", "Schmidt", 1 -> 0.
-int str_soundalike(const char* s1, const char* s2, str_size n);
+DELVEX_STRLIB_API int str_soundalike(const char* s1, const char* s2, str_size n);
 
 // ---------------------------------------------------------------------------
 // Tab layout (tabs.cpp)
@@ -301,26 +331,30 @@ int str_soundalike(const char* s1, const char* s2, str_size n);
 
 // dst = src with each TAB replaced by the 1 to tabsize blanks that reach
 // the next tab stop. "a\tb", 8 -> "a" + 7 blanks + "b". Returns dst.
-char* str_detab(char* dst, const char* src, str_size tabsize);
+DELVEX_STRLIB_API char* str_detab(char* dst, const char* src, str_size tabsize);
 
 // dst = the expanded src with each run of blanks that reaches a tab stop
 // over two or more columns turned into a TAB; other blanks stay, blanks
 // pending before a CR are dropped. Works on a heap copy of the expansion;
 // when the heap cannot supply it, dst is a plain copy of src.
 // "abcdef  x", 8 -> "abcdef\tx"; "abcdefg x" stays. Returns dst.
-char* str_entab(char* dst, const char* src, str_size tabsize);
+DELVEX_STRLIB_API char* str_entab(char* dst, const char* src, str_size tabsize);
 
 // ---------------------------------------------------------------------------
 // Heap-held strings (handle.cpp)
 // ---------------------------------------------------------------------------
 
-// Releases the block *handle points to (nothing for nullptr) and sets
-// *handle to nullptr.
-void str_release(char** handle);
+// Releases the block *handle points to (nothing for NULL) and sets
+// *handle to NULL.
+DELVEX_STRLIB_API void str_release(char** handle);
 
 // Releases *handle's block, then stores a fresh heap copy of src in *handle
-// and returns it; with the heap exhausted *handle is nullptr and nullptr is
+// and returns it; with the heap exhausted *handle is NULL and NULL is
 // returned. src must not be the string *handle holds.
-char* str_reassign(char** handle, const char* src);
+DELVEX_STRLIB_API char* str_reassign(char** handle, const char* src);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif
