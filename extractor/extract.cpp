@@ -3,6 +3,7 @@
 #include "delvex/keys.h"
 #include "stream.h"
 #include "delvex/strlib.h"
+#include "textfile.h"
 
 namespace {
 
@@ -19,6 +20,17 @@ bool is_trigger(const char* line)
             return false;
     }
     return true;
+}
+
+// str_ltrim for a line that may lie in the input's buffer: rather than the
+// bytes moving to the start, the start moves past the white space. Same
+// result, no copy; the buffer is the stream's, and read_line hands out the
+// next line afresh anyway.
+void ltrim_line(LineView* line)
+{
+    str_size skip = str_space_span(line->text, static_cast<str_size>(line->len));
+    line->text += skip;
+    line->len -= skip;
 }
 
 } // namespace
@@ -56,12 +68,18 @@ int confirm_overwrite()
     return answer == 'Y';
 }
 
+// Lines are taken where they lie in the input's buffer when they can be
+// (read_line with a LineView), trimmed by moving their start, and written with
+// their known length: the same bytes as copying each through line_buf, with
+// str_ltrim and write_line(line_buf), without copying them twice.
 void copy_block()
 {
     open_output();
-    while (run_status == ST_OK && read_line(line_buf)) {
-        if (line_buf[0] == kClosing)
+    LineView line;
+    while (run_status == ST_OK && read_line(line_buf, &line)) {
+        if (line.len != 0 && line.text[0] == kClosing)
             break;
-        write_line(str_ltrim(line_buf));
+        ltrim_line(&line);
+        write_line(line.text, line.len);
     }
 }

@@ -76,6 +76,8 @@ int read_line(char* buf);               // ST_READ
 void open_output();                     // ST_CREATE
 void close_output();                    // ST_WRITE
 void write_line(const char* s);         // ST_WRITE
+// The copy's forms of read_line and write_line, which take a line in place
+// and write it with its length, are in textfile.h.
 
 // Block extraction.
 int find_trigger();      // ST_READ (through read_line)

@@ -78,3 +78,4 @@ void write_line(const char* s)
     if (stream_write(out_file, s, std::strlen(s)) != 0)
         run_status = ST_WRITE;
 }
+

@@ -4,6 +4,8 @@
 #include "delvex/strlib.h"
 #include "strlib_fuzz.h"
 
+#include <algorithm>
+
 namespace {
 
 size_t find_or_npos(const std::string& s, const std::string& sub)
@@ -95,6 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 8: {
         GuardedBuf b(s);
         CHECK_OP(str_ltrim(b.get()) == b.get() && b.str() == ltrimmed(s), "str_ltrim");
+        // The span stops at the NUL, and at n bytes: a buffer of exactly n
+        // bytes without a NUL is never read past its end.
+        const size_t lead = len - ltrimmed(s).size();
+        Buf whole(s);
+        CHECK_OP(str_space_span(whole.get(), n) == std::min<size_t>(lead, n), "str_space_span");
+        const size_t k = std::min<size_t>(n, len);
+        std::unique_ptr<char[]> raw(new char[k]);
+        std::memcpy(raw.get(), s.data(), k);
+        CHECK_OP(str_space_span(raw.get(), static_cast<str_size>(k)) == std::min(lead, k), "str_space_span");
         break;
     }
     case 9: {

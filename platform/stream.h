@@ -38,12 +38,26 @@ int stream_set_buffer(Stream* s, std::size_t size);
 // read error nothing is delivered: 0 is returned and stream_error is set.
 std::size_t stream_read_line(Stream* s, char* buf, std::size_t max);
 
+// Takes the next line as stream_read_line would deliver it, without copying
+// it, when it lies whole in the stream's buffer and holds no NUL and no CR
+// other than one right before its LF: returns where it lies there and sets
+// *n to its length. The line is not NUL-terminated, and stays valid only
+// until the next read from s. Otherwise nothing is taken and nullptr is
+// returned: read the line with stream_read_line.
+const char* stream_line_in_place(Stream* s, std::size_t max, std::size_t* n);
+
 // 1 once a read or write on s has failed, else 0.
 int stream_error(const Stream* s);
 
 // Writes n bytes (text streams: LF as CR LF). 0 when all were written or
 // buffered, -1 on failure.
 int stream_write(Stream* s, const char* data, std::size_t n);
+
+// Writes n bytes as one line: on a text stream an LF as the last byte goes out
+// as CR LF, and every other byte as it is. For a line that stream_read_line
+// or stream_line_in_place delivered (no LF but maybe the last byte) this is
+// stream_write without the search for LFs. 0 on success, -1 on failure.
+int stream_write_line(Stream* s, const char* data, std::size_t n);
 
 // Formats with printf rules and writes the result as one piece.
 int stream_printf(Stream* s, const char* fmt, ...)

@@ -4,20 +4,39 @@
 
 namespace {
 
-// Length of the leading run of white space.
-std::size_t space_span(const char* s)
+constexpr bool is_space_byte(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The same class as a table: one load per byte where the spans are long.
+struct SpaceTable {
+    bool is[256];
+    constexpr SpaceTable() : is()
+    {
+        for (int c = 0; c < 256; ++c)
+            is[c] = is_space_byte(static_cast<unsigned char>(c));
+    }
+};
+constexpr SpaceTable kSpace;
+
+// Length of the leading run of white space, at most limit. NUL is no white
+// space, so the run never goes past the end of a string.
+std::size_t space_span(const char* s, std::size_t limit)
 {
     std::size_t i = 0;
-    while (str_is_space(s[i]))
+    while (i < limit && kSpace.is[static_cast<unsigned char>(s[i])])
         ++i;
     return i;
 }
+
+constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
 
 } // namespace
 
 int str_is_space(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return is_space_byte(static_cast<unsigned char>(c));
 }
 
 char str_upch(char c)
@@ -100,10 +119,15 @@ char* str_before(char* dst, const char* src, const char* sub)
 
 char* str_ltrim(char* s)
 {
-    std::size_t skip = space_span(s);
+    std::size_t skip = space_span(s, kWhole);
     if (skip != 0)
         std::memmove(s, s + skip, std::strlen(s + skip) + 1);
     return s;
+}
+
+str_size str_space_span(const char* s, str_size n)
+{
+    return static_cast<str_size>(space_span(s, n));
 }
 
 char* str_rtrim(char* s)
@@ -124,7 +148,7 @@ char* str_truncate(char* s, str_size n)
 
 char* str_word(char* dst, char* src)
 {
-    std::size_t start = space_span(src);
+    std::size_t start = space_span(src, kWhole);
     std::size_t end = start;
     while (src[end] != '\0' && !str_is_space(src[end]))
         ++end;

@@ -161,6 +161,24 @@ TEST(Core, TrimsRemoveOnlyTheSixWhiteSpaceBytes)
     }
 }
 
+// What str_ltrim removes, counted: never past n bytes nor past the NUL.
+TEST(Core, SpaceSpan)
+{
+    struct Case { const char* in; str_size n; str_size want; };
+    const Case cases[] = {
+        {"  ab", STR_ALL, 2}, {"\t\n\v\f\r x", STR_ALL, 6}, {"ab  ", STR_ALL, 0},
+        {"", STR_ALL, 0},     {"   ", STR_ALL, 3},              {"   ", 2, 2},
+        {"  ab", 0, 0},       {"\xa0 x", STR_ALL, 0},           {"\x1f x", STR_ALL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.in) + " " + std::to_string(c.n));
+        EXPECT_EQ(str_space_span(c.in, c.n), c.want);
+    }
+    // White space then a NUL then more white space: the span ends at the NUL.
+    const char nul_inside[] = {' ', '\t', '\0', ' ', ' '};
+    EXPECT_EQ(str_space_span(nul_inside, sizeof nul_inside), 2);
+}
+
 TEST(Core, Truncate)
 {
     struct Case { const char* in; str_size n; const char* want; };

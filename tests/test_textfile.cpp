@@ -6,10 +6,12 @@
 #include "stream.h"
 #include "delvex/strlib.h"
 #include "testutil.h"
+#include "textfile.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
@@ -105,6 +107,52 @@ TEST(ReadLine, NulInsideALineIsDelivered)
     EXPECT_EQ(in_open, 0);
 }
 
+// The copy takes lines in place from the input's buffer where it can, and
+// through line_buf where it cannot; either way it must see exactly the lines
+// that read_line(line_buf) gives, cut at a NUL. Random texts full of what
+// forces the copy (lone CRs, NULs, Ctrl+Z, long lines, lines across a
+// refill) are read both ways through buffers of several sizes.
+TEST(ReadLine, TakingLinesInPlaceGivesTheSameLines)
+{
+    const std::string pieces[] = {"a", "bc", " ", "\t", "\n", "\r\n", "\r", std::string(1, '\0'),
+                                  std::string(120, 'x'), "\n", "\r\n", "]", "\x80"};
+    const std::size_t buffers[] = {7, 64, 300, 4096};
+    std::uint32_t x = 2024;
+    TempDir dir;
+    long in_place = 0, copied = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (int i = 0; i < 400; ++i) {
+            x = x * 1103515245u + 12345u;
+            text += pieces[(x >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        if (round % 10 == 9)
+            text.insert((x >> 8) % text.size(), "\x1a");
+        dir.write("in.txt", text);
+        for (std::size_t size : buffers) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(size));
+            Reads copy = read_all(dir.file("in.txt")); // line by line through line_buf
+            reset_run_state();
+            str_ncopy(in_name, dir.file("in.txt").c_str(), NAME_ROOM - 1);
+            open_input();
+            ASSERT_EQ(run_status, ST_OK);
+            stream_set_buffer(in_file, size);
+            std::vector<std::string> taken;
+            LineView line;
+            while (read_line(line_buf, &line)) {
+                taken.push_back(std::string(line.text, line.len));
+                ++(line.text == line_buf ? copied : in_place);
+            }
+            close_input();
+            EXPECT_EQ(run_status, copy.status);
+            ASSERT_EQ(show(taken), show(copy.lines));
+        }
+    }
+    // Both ways were taken, many times.
+    EXPECT_GT(in_place, 10000);
+    EXPECT_GT(copied, 10000);
+}
+
 TEST(ReadLine, ReadErrorIsStatus4)
 {
     TempDir dir;
@@ -176,6 +224,35 @@ TEST(WriteLine, LfBecomesCrLfAndTheOldContentIsGone)
     EXPECT_EQ(status, ST_OK);
     EXPECT_EQ(out_open, 0);
     EXPECT_EQ(dir.read("out.txt"), "ab\r\n\r\ncdef\r\n\r\n");
+}
+
+// write_line with a known length writes what write_line(s) writes for any
+// line read_line can deliver, also where a line fills the buffer up.
+TEST(WriteLine, WithALengthWritesTheSameBytes)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        std::string l(i % 254, static_cast<char>('a' + i % 26));
+        if (i % 7 != 3)
+            l += '\n';
+        lines.push_back(l);
+    }
+    lines.push_back("");
+    lines.push_back("\n");
+    TempDir dir;
+    int status = -1;
+    write_lines(dir.file("plain.txt"), lines, &status);
+    ASSERT_EQ(status, ST_OK);
+    reset_run_state();
+    str_ncopy(out_name, dir.file("sized.txt").c_str(), NAME_ROOM - 1);
+    open_output();
+    ASSERT_EQ(run_status, ST_OK);
+    for (const auto& l : lines)
+        write_line(l.data(), l.size());
+    close_output();
+    EXPECT_EQ(run_status, ST_OK);
+    EXPECT_GT(dir.read("sized.txt").size(), 2u * 64 * 1024);
+    EXPECT_TRUE(dir.read("sized.txt") == dir.read("plain.txt"));
 }
 
 TEST(WriteLine, BufferedDataThatCannotBeWrittenFailsAtClose)

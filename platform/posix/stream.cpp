@@ -26,11 +26,16 @@ struct Stream {
     std::size_t pos; // reading: next byte to deliver; writing: bytes held
     std::size_t len; // reading: bytes in buf
     bool buf_owned;
-    // Reading text: buf index of the next CR or Ctrl+Z at or after pos (len
-    // when there is none), valid while special_known. Most text has none, so
-    // a line is then found with one memchr for its LF.
-    std::size_t special;
-    bool special_known;
+    // Reading text: a Ctrl+Z in the last block read cut len short there, and
+    // nothing more is read.
+    bool ctrlz_seen;
+    // Reading: buf indexes of the next CR (text only) and the next NUL at or
+    // after pos, len when there is none. Most text has neither, so a line is
+    // then found with one memchr. next_cr falls behind pos once a CR is
+    // passed, and is looked for again when needed; next_nul is kept at or
+    // after pos by every read.
+    std::size_t next_cr;
+    std::size_t next_nul;
     Replacement* replacing; // a destination written beside its old file (replace.h)
 };
 
@@ -148,9 +153,18 @@ int open_file(const char* name, int flags)
     return fd;
 }
 
+// Index of the first byte c in s->buf[from..len), or len.
+std::size_t find_byte(const Stream* s, std::size_t from, unsigned char c)
+{
+    const void* hit = std::memchr(s->buf + from, c, s->len - from);
+    return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - s->buf) : s->len;
+}
+
 // Refills an empty read buffer. false at end of input or on error.
 bool refill(Stream* s)
 {
+    if (s->ctrlz_seen)
+        s->at_eof = true;
     if (s->at_eof || s->failed)
         return false;
     for (;;) {
@@ -158,8 +172,7 @@ bool refill(Stream* s)
         if (got > 0) {
             s->pos = 0;
             s->len = static_cast<std::size_t>(got);
-            s->special_known = false;
-            return true;
+            break;
         }
         if (got == 0) {
             s->at_eof = true;
@@ -170,17 +183,30 @@ bool refill(Stream* s)
             return false;
         }
     }
+    // Text ends at a Ctrl+Z: the block is cut there, once, so that no line
+    // needs to look for it, and nothing after it is ever read.
+    if (s->text) {
+        std::size_t eof = find_byte(s, 0, kCtrlZ);
+        if (eof < s->len) {
+            s->len = eof;
+            s->ctrlz_seen = true;
+            if (eof == 0) {
+                s->at_eof = true;
+                return false;
+            }
+        }
+    }
+    s->next_cr = s->text ? find_byte(s, 0, '\r') : s->len;
+    s->next_nul = find_byte(s, 0, '\0');
+    return true;
 }
 
-// Index of the first CR or Ctrl+Z in s->buf[from..len), or len.
-std::size_t find_special(const Stream* s, std::size_t from)
+// Index of the next CR at or after pos (text streams), or len.
+std::size_t next_cr(Stream* s)
 {
-    const unsigned char* p = s->buf + from;
-    std::size_t n = s->len - from;
-    const void* cr = std::memchr(p, '\r', n);
-    std::size_t limit = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : n;
-    const void* eof = std::memchr(p, kCtrlZ, limit);
-    return from + (eof ? static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p) : limit);
+    if (s->next_cr < s->pos)
+        s->next_cr = s->text ? find_byte(s, s->pos, '\r') : s->len;
+    return s->next_cr;
 }
 
 // Index of the first LF in p[0..n), or n when there is none.
@@ -264,6 +290,22 @@ int put_text_unbuffered(Stream* s, const unsigned char* data, std::size_t n)
     return rc;
 }
 
+// stream_write_line when the line does not fit as it stands, or has no LF;
+// kept apart so that the usual line's path stays short.
+[[gnu::noinline]] int put_line(Stream* s, const unsigned char* data, std::size_t n)
+{
+    static const unsigned char crlf[2] = {'\r', '\n'};
+    if (!s->text || s->cap == 0)
+        return stream_write(s, reinterpret_cast<const char*>(data), n);
+    bool lf = n != 0 && data[n - 1] == '\n';
+    std::size_t run = lf ? n - 1 : n;
+    if (put_raw(s, data, run) != 0 || (lf && put_raw(s, crlf, 2) != 0)) {
+        s->failed = true;
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 Stream* stream_open(const char* name, const char* mode)
@@ -317,17 +359,10 @@ std::size_t stream_read_line(Stream* s, char* buf, std::size_t max)
         std::size_t avail = s->len - s->pos;
         std::size_t want = max - stored;
         std::size_t span = avail < want ? avail : want;
-        // Text stops short of the next CR or Ctrl+Z; the run before it is
-        // delivered as it is.
-        std::size_t limit = span;
-        if (s->text) {
-            if (!s->special_known) {
-                s->special = find_special(s, s->pos);
-                s->special_known = true;
-            }
-            if (s->special - s->pos < limit)
-                limit = s->special - s->pos;
-        }
+        // Text stops short of the next CR; the run before it is delivered as
+        // it is, and the CR dropped.
+        std::size_t cr = next_cr(s) - s->pos;
+        std::size_t limit = cr < span ? cr : span;
         std::size_t run = line_stop(from, limit);
         if (run < limit) {
             ++run; // the LF comes with its line
@@ -336,22 +371,44 @@ std::size_t stream_read_line(Stream* s, char* buf, std::size_t max)
         std::memcpy(buf + stored, from, run);
         stored += run;
         s->pos += run;
-        if (line_done || limit == span)
-            continue;
-        if (from[run] == kCtrlZ) {
-            s->at_eof = true;
-            s->pos = s->len;
-            break;
-        }
-        ++s->pos; // a CR is dropped
-        s->special_known = false;
+        if (!line_done && limit < span)
+            ++s->pos; // the CR
     }
+    // Taking a line in place relies on this mark lying ahead.
+    if (s->next_nul < s->pos)
+        s->next_nul = find_byte(s, s->pos, '\0');
     if (s->failed) {
         buf[0] = '\0';
         return 0;
     }
     buf[stored] = '\0';
     return stored;
+}
+
+const char* stream_line_in_place(Stream* s, std::size_t max, std::size_t* n)
+{
+    std::size_t avail = s->len - s->pos;
+    const void* lf = std::memchr(s->buf + s->pos, '\n', avail < max ? avail : max);
+    if (!lf)
+        return nullptr;
+    std::size_t end = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - s->buf) + 1;
+    if (s->next_nul < end)
+        return nullptr;
+    unsigned char* line = s->buf + s->pos;
+    std::size_t len = end - s->pos;
+    if (s->next_cr < end) {
+        // A CR in the line, or one passed before it. Only a CR LF line, with
+        // no other CR, is taken: its CR is dropped in place, the LF written
+        // over it, so the line ends one byte earlier. Those bytes belong to
+        // this line alone, and the next refill overwrites them anyway.
+        if (len < 2 || line[len - 2] != '\r' || std::memchr(line, '\r', len - 2))
+            return nullptr;
+        line[len - 2] = '\n';
+        --len;
+    }
+    s->pos = end;
+    *n = len;
+    return reinterpret_cast<const char*>(line);
 }
 
 int stream_error(const Stream* s)
@@ -372,6 +429,23 @@ int stream_write(Stream* s, const char* data, std::size_t n)
     if (rc != 0)
         s->failed = true;
     return rc;
+}
+
+int stream_write_line(Stream* s, const char* data, std::size_t n)
+{
+    if (n == 0)
+        return 0;
+    // The usual line: it and its CR LF fit in the buffer as it stands, and go
+    // there straight.
+    if (data[n - 1] == '\n' && s->text && s->cap - s->pos >= n + 1) {
+        unsigned char* to = s->buf + s->pos;
+        s->pos += n + 1;
+        to[n - 1] = '\r';
+        to[n] = '\n';
+        std::memcpy(to, data, n - 1);
+        return 0;
+    }
+    return put_line(s, reinterpret_cast<const unsigned char*>(data), n);
 }
 
 int stream_printf(Stream* s, const char* fmt, ...)

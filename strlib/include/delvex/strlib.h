@@ -104,6 +104,11 @@ DELVEX_STRLIB_API char* str_before(char* dst, const char* src, const char* sub);
 // Removes leading white space: "  ab " -> "ab ". Returns s.
 DELVEX_STRLIB_API char* str_ltrim(char* s);
 
+// How many white-space bytes s starts with, looking at n bytes at most and
+// never past its NUL: "  ab", STR_ALL -> 2; " \t\n", 2 -> 2; "" -> 0. What
+// str_ltrim removes, for a string that need not end in a NUL after n bytes.
+DELVEX_STRLIB_API str_size str_space_span(const char* s, str_size n);
+
 // Removes trailing white space: " ab  " -> " ab". Returns s.
 DELVEX_STRLIB_API char* str_rtrim(char* s);
 
