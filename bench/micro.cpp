@@ -1,13 +1,17 @@
 // Micro-benchmarks for what the block copy does once per line, and for the
 // library's searches next to their C library counterparts on the same input.
 //
-// Per line: stream_read_line (LF and CR LF input), str_ltrim, stream_write to
-// a text stream, the trigger compare, and find_trigger over a whole file.
+// Per line, each step of the copy in its two forms: reading (stream_read_line
+// into a buffer, and read_line taking the line in place), trimming (str_ltrim
+// in place, and str_space_span moving the start) and writing (stream_write
+// with strlen, and stream_write_line with the known length), on LF and CR LF
+// input; then the trigger compare, and find_trigger over a whole file.
 // Searches: str_find and str_pos vs strstr, str_chpos vs strchr, str_chrpos vs
 // strrchr; each pair scans the same string and finds the same byte.
 #include "run.h"
 #include "stream.h"
 #include "delvex/strlib.h"
+#include "textfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,6 +93,27 @@ void BM_stream_read_line(benchmark::State& state)
 }
 BENCHMARK(BM_stream_read_line)->ArgName("crlf")->Arg(0)->Arg(1);
 
+// The copy's read step: read_line with a LineView, the line left in the
+// input's buffer when it lies whole there.
+void BM_read_line_in_place(benchmark::State& state)
+{
+    TempFile file(state.range(0) != 0, false);
+    std::snprintf(in_name, sizeof in_name, "%s", file.path);
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        run_status = ST_OK;
+        open_input();
+        LineView line;
+        while (read_line(line_buf, &line))
+            ++lines;
+        benchmark::DoNotOptimize(line);
+        close_input();
+    }
+    state.SetItemsProcessed(lines);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes));
+}
+BENCHMARK(BM_read_line_in_place)->ArgName("crlf")->Arg(0)->Arg(1);
+
 void BM_str_ltrim(benchmark::State& state)
 {
     std::vector<std::string> lines = sample_lines();
@@ -102,6 +127,23 @@ void BM_str_ltrim(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
 }
 BENCHMARK(BM_str_ltrim);
+
+// The copy's trim step: no bytes move, the start moves past the span.
+void BM_ltrim_by_span(benchmark::State& state)
+{
+    std::vector<std::string> lines = sample_lines();
+    for (auto _ : state) {
+        for (const std::string& l : lines) {
+            LineView line{l.data(), l.size()};
+            str_size skip = str_space_span(line.text, static_cast<str_size>(line.len));
+            line.text += skip;
+            line.len -= skip;
+            benchmark::DoNotOptimize(line);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+}
+BENCHMARK(BM_ltrim_by_span);
 
 // The destination's path: a trimmed line (strlen, as write_line does) into a
 // buffered text stream on /dev/null.
@@ -123,6 +165,26 @@ void BM_stream_write(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_stream_write);
+
+// The copy's write step: the same lines with their length known.
+void BM_stream_write_line(benchmark::State& state)
+{
+    std::vector<std::string> lines = sample_lines();
+    for (std::string& l : lines)
+        l.erase(0, l.find_first_not_of(" \t\n"));
+    Stream* s = stream_open("/dev/null", "wt");
+    std::size_t bytes = 0;
+    for (const std::string& l : lines)
+        bytes += l.size();
+    for (auto _ : state) {
+        for (const std::string& l : lines)
+            stream_write_line(s, l.data(), l.size());
+    }
+    stream_close(s);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_stream_write_line);
 
 // The extractor's trigger compare, written the same way: the first 15 bytes
 // upper-cased against the trigger text, stopping at the first difference.

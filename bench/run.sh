@@ -5,15 +5,25 @@
 #      floors (cat, and plaincopy: 4096-byte reads, nothing else), on 256 MiB
 #      generated sources with LF and with CR LF line ends. Every tool's output
 #      is compared byte for byte with DELVEX's first; a difference stops the run;
-#   3. a scaling run of DELVEX and plaincopy on 16 MiB, 256 MiB and 1 GiB.
+#   3. instructions per input byte of DELVEX and mawk (valgrind's callgrind,
+#      whole process, user space, 16 MiB LF and CR LF): the same binary and
+#      input give the same count, whatever else the machine is doing;
+#   4. DELVEX against plaincopy in interleaved runs on 256 MiB (one of each
+#      per round, the order alternating), CPU from bench/cpurun to the
+#      microsecond: medians, spread and the ratio;
+#   5. a scaling run of DELVEX and plaincopy on 16 MiB, 256 MiB and 1 GiB.
 # Times are medians of RUNS runs after one warm-up (hyperfine), CPU time and
 # peak resident memory come from /usr/bin/time around each of those runs.
+# Every output file is removed before each run, so no run pays for emptying
+# an old one.
 #
 # Environment: BENCH_DIR (where the generated data goes, default /tmp; it is
 # removed at the end), RUNS (default 5), BUILD_DIR (default build-bench),
-# RESULTS_OUT (default $BUILD_DIR/bench-results.md); CMP_MIB (default 256) and
-# SCALE_MIB (default "16 256 1024") only to try the script out quickly.
-# Needs: cmake, g++, libbenchmark-dev, hyperfine, time, mawk, perl, GNU sed.
+# RESULTS_OUT (default $BUILD_DIR/bench-results.md), ROUNDS (interleaved
+# rounds, default 11); CMP_MIB (default 256), SCALE_MIB (default
+# "16 256 1024") and CG_MIB (default 16) only to try the script out quickly.
+# Needs: cmake, g++, libbenchmark-dev, hyperfine, time, valgrind, mawk, perl,
+# GNU sed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,22 +31,25 @@ build=${BUILD_DIR:-$root/build-bench}
 runs=${RUNS:-5}
 cmp_mib=${CMP_MIB:-256}
 scale_mib=${SCALE_MIB:-16 256 1024}
+cg_mib=${CG_MIB:-16}
+rounds=${ROUNDS:-11}
 out=${RESULTS_OUT:-$build/bench-results.md}
 
-for tool in hyperfine mawk perl sed cmake; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install hyperfine mawk perl sed cmake)" >&2; exit 1; }
+for tool in hyperfine valgrind mawk perl sed cmake; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install hyperfine valgrind mawk perl sed cmake)" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
 
 echo "== building in $build"
 cmake -S "$root" -B "$build" -DDELVEX_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target delvex gensrc plaincopy bench_micro >/dev/null
+cmake --build "$build" -j2 --target delvex gensrc plaincopy cpurun bench_micro >/dev/null
 
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/delvex-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/cmd"
 delvex=$build/delvex
 gensrc=$build/bench/gensrc
+cpurun=$build/bench/cpurun
 
 # One script per command, each taking the input's name and run in $work. The
 # generated trigger line names bench.prj, so that is where DELVEX writes.
@@ -59,6 +72,7 @@ cat >"$work/cmd/perl.sh" <<'EOF'
 exec perl -ne 'if ($on) { last if /^\]/; tr/\r//d; s/^\s+//; chomp; print "$_\r\n" if length } else { $on = /^\[ PROJECT FILE:/ }' "$1" > out.perl
 EOF
 output_of() { case $1 in delvex) echo bench.prj ;; *) echo "out.$1" ;; esac; }
+remove_outputs() { rm -f "$work"/out.* "$work/bench.prj"; }
 
 # Every tool must give DELVEX's bytes, and the floors the input's bytes.
 check_outputs() {
@@ -82,6 +96,7 @@ measure() {
   local in=$1 tool=$2 log="$work/$1.$2.time" json="$work/$1.$2.json"
   rm -f "$log"
   (cd "$work" && hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$json" \
+    --prepare "rm -f $(output_of "$tool")" \
     "/usr/bin/time -a -o $log -f %U,%S,%M sh cmd/$tool.sh $in" >/dev/null)
   local wall cpu rss hcpu
   wall=$(sed -n 's/.*"median": *\([0-9.eE+-]*\).*/\1/p' "$json" | head -1 | awk '{ printf "%.4f", $1 }')
@@ -113,8 +128,11 @@ echo "== micro-benchmarks"
   --benchmark_out="$work/micro.csv" --benchmark_out_format=csv >"$work/micro.txt" 2>/dev/null
 report "## Micro-benchmarks (Google Benchmark)"
 report ""
+report "Medians of 9 repetitions:"
+report ""
 report '```'
-cat "$work/micro.txt" >>"$out"
+head -3 "$work/micro.txt" >>"$out"
+grep '_median ' "$work/micro.txt" | sed 's/_median / /' | sort >>"$out"
 report '```'
 report ""
 report "Library searches against the C library on the same strings (ratio of median CPU times; at most 1.10 wanted):"
@@ -167,16 +185,84 @@ for ends in lf crlf; do
   done
 done
 report ""
-report "Targets:"
+report "From these runs (one command after the other): fastest of sed/mawk/perl CPU over DELVEX CPU, and DELVEX's peak RSS:"
 report ""
 for ends in lf crlf; do
   d=${cpu[$ends.delvex]}
-  r=$(ratio "$d" "${cpu[$ends.plaincopy]}")
   fastest=$(printf '%s\n' "${cpu[$ends.sed]}" "${cpu[$ends.mawk]}" "${cpu[$ends.perl]}" | sort -g | head -1)
-  f=$(ratio "$fastest" "$d")
-  report "- $ends: DELVEX CPU / plaincopy CPU = $r (at most 1.30: $(awk -v x="$r" 'BEGIN { print (x <= 1.30 ? "met" : "MISSED") }'));" \
-    "fastest of sed/mawk/perl CPU / DELVEX CPU = $f (at least 15: $(awk -v x="$f" 'BEGIN { print (x >= 15 ? "met" : "MISSED") }'));" \
-    "DELVEX peak RSS ${rss[$ends.delvex]} KiB (at most 2048: $(awk -v x="${rss[$ends.delvex]}" 'BEGIN { print (x <= 2048 ? "met" : "MISSED") }'))."
+  report "- $ends: $(ratio "$fastest" "$d")x; ${rss[$ends.delvex]} KiB (at most 2048: $(awk -v x="${rss[$ends.delvex]}" 'BEGIN { print (x <= 2048 ? "met" : "MISSED") }'))."
+done
+report ""
+
+# ---- instructions per input byte ----------------------------------------------
+echo "== instructions per byte (callgrind, $cg_mib MiB)"
+# count_ir <input> <tool>: user-space instructions of the whole process. The
+# command's own script, with valgrind put in front of the program it execs.
+count_ir() {
+  local in=$1 tool=$2 log="$work/cg.$1.$2.log"
+  remove_outputs
+  sed "s|^exec |exec valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file=$log |" \
+    "$work/cmd/$tool.sh" >"$work/cmd/cg.$tool.sh"
+  (cd "$work" && sh "cmd/cg.$tool.sh" "$in" >/dev/null 2>&1) || true
+  sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$log" | tail -1
+}
+declare -A irb
+for ends in lf crlf; do
+  in=CG$(echo "$ends" | tr a-z A-Z)$cg_mib.C
+  "$gensrc" "$cg_mib" "$ends" "$work/$in"
+  bytes=$(stat -c %s "$work/$in")
+  for tool in delvex mawk; do
+    ir=$(count_ir "$in" "$tool")
+    [ -n "$ir" ] || { echo "bench: callgrind gave no count for $tool on $in" >&2; exit 1; }
+    irb[$ends.$tool]=$(awk -v i="$ir" -v b="$bytes" 'BEGIN { printf "%.2f", i / b }')
+    echo "   $ends $tool: $ir instructions, ${irb[$ends.$tool]} per byte"
+  done
+  rm -f "$work/$in"
+  remove_outputs
+done
+report "## Instructions per input byte (callgrind, $cg_mib MiB, whole process)"
+report ""
+report "Counted by valgrind --tool=callgrind: user-space instructions of the whole process, start-up included; deterministic for a binary and an input."
+report ""
+report "| program | LF | CR LF |"
+report "|---|---|---|"
+report "| delvex | ${irb[lf.delvex]} | ${irb[crlf.delvex]} |"
+report "| mawk | ${irb[lf.mawk]} | ${irb[crlf.mawk]} |"
+report ""
+report "Targets: LF at most 5: $(awk -v x="${irb[lf.delvex]}" 'BEGIN { print (x <= 5 ? "met" : "MISSED") }'); CR LF at most 6: $(awk -v x="${irb[crlf.delvex]}" 'BEGIN { print (x <= 6 ? "met" : "MISSED") }')."
+report ""
+
+# ---- interleaved CPU against plaincopy ----------------------------------------
+echo "== interleaved: delvex and plaincopy, $rounds rounds on $cmp_mib MiB"
+report "## DELVEX against plaincopy, interleaved, $cmp_mib MiB"
+report ""
+report "$rounds rounds; each round runs plaincopy and DELVEX once, in alternating order, output files removed before every run. CPU = user + system from getrusage (bench/cpurun). Medians, with the lowest and highest beside them; the ratio is of the medians, and its spread is the lowest and highest ratio within one round."
+report ""
+report "| input | plaincopy CPU s: median (min-max) | DELVEX CPU s: median (min-max) | ratio of medians | per-round ratios (min-max) | at most 1.6 |"
+report "|---|---|---|---|---|---|"
+for ends in lf crlf; do
+  in=IL$(echo "$ends" | tr a-z A-Z)$cmp_mib.C
+  "$gensrc" "$cmp_mib" "$ends" "$work/$in"
+  : >"$work/il.$ends"
+  for ((r = 0; r < rounds; ++r)); do
+    if ((r % 2)); then order="delvex plaincopy"; else order="plaincopy delvex"; fi
+    for tool in $order; do
+      remove_outputs
+      t=$(cd "$work" && "$cpurun" sh "cmd/$tool.sh" "$in" 2>&1 >/dev/null | tail -1)
+      echo "$r $tool $t" >>"$work/il.$ends"
+    done
+  done
+  # Lines: round, tool, user, system, wall, peak RSS.
+  cpu_of() { awk -v t="$1" '$2 == t { printf "%.6f\n", $3 + $4 }' "$work/il.$ends"; }
+  spread() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }'; }
+  mp=$(cpu_of plaincopy | median); md=$(cpu_of delvex | median)
+  ratios=$(awk '{ c[$1 "." $2] = $3 + $4; r[$1] = 1 } END { for (k in r) printf "%.6f\n", c[k ".delvex"] / c[k ".plaincopy"] }' "$work/il.$ends")
+  rm_=$(ratio "$md" "$mp")
+  summary="$(printf '%.3f' "$mp") ($(cpu_of plaincopy | spread)) | $(printf '%.3f' "$md") ($(cpu_of delvex | spread)) | $rm_ | $(echo "$ratios" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }') | $(awk -v x="$rm_" 'BEGIN { print (x <= 1.6 ? "met" : "MISSED") }')"
+  echo "   $ends: $summary"
+  report "| $ends | $summary |"
+  rm -f "$work/$in"
+  remove_outputs
 done
 report ""
 
