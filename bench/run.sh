@@ -8,9 +8,10 @@
 #   3. instructions per input byte of DELVEX and mawk (valgrind's callgrind,
 #      whole process, user space, 16 MiB LF and CR LF): the same binary and
 #      input give the same count, whatever else the machine is doing;
-#   4. DELVEX against plaincopy in interleaved runs on 256 MiB (one of each
-#      per round, the order alternating), CPU from bench/cpurun to the
-#      microsecond: medians, spread and the ratio;
+#   4. DELVEX against plaincopy and fusedloop (the least a line-at-a-time
+#      copy over 4096-byte reads does) in interleaved runs on 256 MiB (one of
+#      each per round, the order rotating), CPU from bench/cpurun to the
+#      microsecond: medians, spread and the ratios;
 #   5. a scaling run of DELVEX and plaincopy on 16 MiB, 256 MiB and 1 GiB.
 # Times are medians of RUNS runs after one warm-up (hyperfine), CPU time and
 # peak resident memory come from /usr/bin/time around each of those runs.
@@ -42,7 +43,7 @@ done
 
 echo "== building in $build"
 cmake -S "$root" -B "$build" -DDELVEX_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target delvex gensrc plaincopy cpurun bench_micro >/dev/null
+cmake --build "$build" -j2 --target delvex gensrc plaincopy fusedloop cpurun bench_micro >/dev/null
 
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/delvex-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -58,6 +59,9 @@ exec cat "\$1" > out.cat
 EOF
 cat >"$work/cmd/plaincopy.sh" <<EOF
 exec "$build/bench/plaincopy" "\$1" out.plaincopy
+EOF
+cat >"$work/cmd/fusedloop.sh" <<EOF
+exec "$build/bench/fusedloop" "\$1" out.fusedloop
 EOF
 cat >"$work/cmd/delvex.sh" <<EOF
 exec "$delvex" "\$1" /Y 2>/dev/null
@@ -233,36 +237,56 @@ report "Targets: LF at most 5: $(awk -v x="${irb[lf.delvex]}" 'BEGIN { print (x 
 report ""
 
 # ---- interleaved CPU against plaincopy ----------------------------------------
-echo "== interleaved: delvex and plaincopy, $rounds rounds on $cmp_mib MiB"
-report "## DELVEX against plaincopy, interleaved, $cmp_mib MiB"
+echo "== interleaved: plaincopy, fusedloop and delvex, $rounds rounds on $cmp_mib MiB"
+report "## DELVEX against plaincopy and fusedloop, interleaved, $cmp_mib MiB"
 report ""
-report "$rounds rounds; each round runs plaincopy and DELVEX once, in alternating order, output files removed before every run. CPU = user + system from getrusage (bench/cpurun). Medians, with the lowest and highest beside them; the ratio is of the medians, and its spread is the lowest and highest ratio within one round."
+report "$rounds rounds; each round runs plaincopy, fusedloop and DELVEX once, the order rotating, output files removed before every run. CPU = user + system from getrusage (bench/cpurun), in seconds: median (lowest-highest). Ratios: of the medians, then the lowest and highest ratio within one round."
 report ""
-report "| input | plaincopy CPU s: median (min-max) | DELVEX CPU s: median (min-max) | ratio of medians | per-round ratios (min-max) | at most 1.6 |"
-report "|---|---|---|---|---|---|"
+report "| input | plaincopy | fusedloop | DELVEX | fusedloop / plaincopy | DELVEX / plaincopy | per round | DELVEX at most 1.6x plaincopy |"
+report "|---|---|---|---|---|---|---|---|"
+# Lines of il.<ends>: round, tool, user, system, wall, peak RSS.
+cpu_of() { awk -v t="$2" '$2 == t { printf "%.6f\n", $3 + $4 }' "$work/il.$1"; }
+spread() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }'; }
+declare -A med
 for ends in lf crlf; do
   in=IL$(echo "$ends" | tr a-z A-Z)$cmp_mib.C
   "$gensrc" "$cmp_mib" "$ends" "$work/$in"
   : >"$work/il.$ends"
   for ((r = 0; r < rounds; ++r)); do
-    if ((r % 2)); then order="delvex plaincopy"; else order="plaincopy delvex"; fi
+    case $((r % 3)) in
+      0) order="plaincopy fusedloop delvex" ;;
+      1) order="delvex plaincopy fusedloop" ;;
+      *) order="fusedloop delvex plaincopy" ;;
+    esac
     for tool in $order; do
       remove_outputs
       t=$(cd "$work" && "$cpurun" sh "cmd/$tool.sh" "$in" 2>&1 >/dev/null | tail -1)
       echo "$r $tool $t" >>"$work/il.$ends"
     done
   done
-  # Lines: round, tool, user, system, wall, peak RSS.
-  cpu_of() { awk -v t="$1" '$2 == t { printf "%.6f\n", $3 + $4 }' "$work/il.$ends"; }
-  spread() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }'; }
-  mp=$(cpu_of plaincopy | median); md=$(cpu_of delvex | median)
-  ratios=$(awk '{ c[$1 "." $2] = $3 + $4; r[$1] = 1 } END { for (k in r) printf "%.6f\n", c[k ".delvex"] / c[k ".plaincopy"] }' "$work/il.$ends")
-  rm_=$(ratio "$md" "$mp")
-  summary="$(printf '%.3f' "$mp") ($(cpu_of plaincopy | spread)) | $(printf '%.3f' "$md") ($(cpu_of delvex | spread)) | $rm_ | $(echo "$ratios" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }') | $(awk -v x="$rm_" 'BEGIN { print (x <= 1.6 ? "met" : "MISSED") }')"
-  echo "   $ends: $summary"
-  report "| $ends | $summary |"
+  row="| $ends"
+  for tool in plaincopy fusedloop delvex; do
+    med[$tool]=$(cpu_of "$ends" "$tool" | median)
+    row="$row | $(printf '%.3f' "${med[$tool]}") ($(cpu_of "$ends" "$tool" | spread))"
+  done
+  per_round=$(awk '{ c[$1 "." $2] = $3 + $4; r[$1] = 1 } END { for (k in r) printf "%.6f\n", c[k ".delvex"] / c[k ".plaincopy"] }' "$work/il.$ends" | sort -g |
+    awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')
+  dr=$(ratio "${med[delvex]}" "${med[plaincopy]}")
+  row="$row | $(ratio "${med[fusedloop]}" "${med[plaincopy]}") | $dr | $per_round | $(awk -v x="$dr" 'BEGIN { print (x <= 1.6 ? "met" : "MISSED") }') |"
+  echo "   $row"
+  report "$row"
   rm -f "$work/$in"
   remove_outputs
+done
+report ""
+report "User and system CPU apart (medians):"
+report ""
+for ends in lf crlf; do
+  for tool in plaincopy fusedloop delvex; do
+    u=$(awk -v t="$tool" '$2 == t { print $3 }' "$work/il.$ends" | median)
+    sy=$(awk -v t="$tool" '$2 == t { print $4 }' "$work/il.$ends" | median)
+    report "- $ends $tool: user $(printf '%.3f' "$u") s, system $(printf '%.3f' "$sy") s"
+  done
 done
 report ""
 
