@@ -35,7 +35,8 @@ inline int read_line(char* buf, LineView* line)
 }
 
 // write_line for a line of n characters as read_line delivers it: an LF can
-// only be its last byte, so no search for line ends is needed.
+// only be its last byte, so no search for line ends is needed. ST_WRITE as
+// write_line(s).
 inline void write_line(const char* s, std::size_t n)
 {
     if (stream_write_line(out_file, s, n) != 0)
