@@ -121,7 +121,7 @@ report "# Benchmark run $(date -u '+%Y-%m-%d %H:%M UTC')"
 report ""
 report "Machine: nproc $(nproc), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), kernel $(uname -r)."
 report "Tools: $(sed --version | head -1), $(mawk -W version 2>&1 | head -1 | cut -d' ' -f1-2), perl $(perl -e 'print $^V'), $(hyperfine --version)."
-report "Build: RelWithDebInfo (-O2). Runs: $runs per command after one warm-up; medians."
+report "Build: RelWithDebInfo (-O2, link-time optimisation unless -DDELVEX_LTO=OFF). Runs: $runs per command after one warm-up; medians."
 report ""
 
 echo "== micro-benchmarks"
