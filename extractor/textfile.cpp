@@ -78,4 +78,3 @@ void write_line(const char* s)
     if (stream_write(out_file, s, std::strlen(s)) != 0)
         run_status = ST_WRITE;
 }
-
