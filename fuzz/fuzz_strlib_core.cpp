@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The span stops at the NUL, and at n bytes: a buffer of exactly n
         // bytes without a NUL is never read past its end.
         const size_t lead = len - ltrimmed(s).size();
-        Buf whole(s);
+        GuardedBuf whole(s);
         CHECK_OP(str_space_span(whole.get(), n) == std::min<size_t>(lead, n), "str_space_span");
         const size_t k = std::min<size_t>(n, len);
         std::unique_ptr<char[]> raw(new char[k]);
