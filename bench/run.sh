@@ -11,7 +11,8 @@
 #   4. DELVEX against plaincopy and fusedloop (the least a line-at-a-time
 #      copy over 4096-byte reads does) in interleaved runs on 256 MiB (one of
 #      each per round, the order rotating), CPU from bench/cpurun to the
-#      microsecond: medians, spread and the ratios;
+#      microsecond: medians, spread and the ratios; DELVEX also without the
+#      sync of its new file (fsync preloaded away), to show the copy alone;
 #   5. a scaling run of DELVEX and plaincopy on 16 MiB, 256 MiB and 1 GiB.
 # Times are medians of RUNS runs after one warm-up (hyperfine), CPU time and
 # peak resident memory come from /usr/bin/time around each of those runs.
@@ -43,7 +44,7 @@ done
 
 echo "== building in $build"
 cmake -S "$root" -B "$build" -DDELVEX_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target delvex gensrc plaincopy fusedloop cpurun bench_micro >/dev/null
+cmake --build "$build" -j2 --target delvex gensrc plaincopy fusedloop cpurun nosync bench_micro >/dev/null
 
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/delvex-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -66,6 +67,11 @@ EOF
 cat >"$work/cmd/delvex.sh" <<EOF
 exec "$delvex" "\$1" /Y 2>/dev/null
 EOF
+# DELVEX syncs its new file before renaming it into place; this one has
+# fsync preloaded away, to show the copy's own cost beside the whole job's.
+cat >"$work/cmd/delvex-nosync.sh" <<EOF
+LD_PRELOAD="$build/bench/libnosync.so" exec "$delvex" "\$1" /Y 2>/dev/null
+EOF
 cat >"$work/cmd/sed.sh" <<'EOF'
 exec sed -n '0,/^\[ PROJECT FILE:/d; /^\]/q; s/\r//g; s/^[[:space:]]*//; /^$/d; s/$/\r/; p' "$1" > out.sed
 EOF
@@ -75,7 +81,7 @@ EOF
 cat >"$work/cmd/perl.sh" <<'EOF'
 exec perl -ne 'if ($on) { last if /^\]/; tr/\r//d; s/^\s+//; chomp; print "$_\r\n" if length } else { $on = /^\[ PROJECT FILE:/ }' "$1" > out.perl
 EOF
-output_of() { case $1 in delvex) echo bench.prj ;; *) echo "out.$1" ;; esac; }
+output_of() { case $1 in delvex*) echo bench.prj ;; *) echo "out.$1" ;; esac; }
 remove_outputs() { rm -f "$work"/out.* "$work/bench.prj"; }
 
 # Every tool must give DELVEX's bytes, and the floors the input's bytes.
@@ -237,13 +243,13 @@ report "Targets: LF at most 5: $(awk -v x="${irb[lf.delvex]}" 'BEGIN { print (x 
 report ""
 
 # ---- interleaved CPU against plaincopy ----------------------------------------
-echo "== interleaved: plaincopy, fusedloop and delvex, $rounds rounds on $cmp_mib MiB"
+echo "== interleaved: plaincopy, fusedloop, delvex and delvex without sync, $rounds rounds on $cmp_mib MiB"
 report "## DELVEX against plaincopy and fusedloop, interleaved, $cmp_mib MiB"
 report ""
-report "$rounds rounds; each round runs plaincopy, fusedloop and DELVEX once, the order rotating, output files removed before every run. CPU = user + system from getrusage (bench/cpurun), in seconds: median (lowest-highest). Ratios: of the medians, then the lowest and highest ratio within one round."
+report "$rounds rounds; each round runs plaincopy, fusedloop, DELVEX and DELVEX without the sync of its new file (fsync preloaded away: the copy alone) once, the order rotating, output files removed before every run. CPU = user + system from getrusage (bench/cpurun), in seconds: median (lowest-highest). Ratios: of the medians, then the lowest and highest ratio within one round."
 report ""
-report "| input | plaincopy | fusedloop | DELVEX | fusedloop / plaincopy | DELVEX / plaincopy | per round | DELVEX at most 1.6x plaincopy |"
-report "|---|---|---|---|---|---|---|---|"
+report "| input | plaincopy | fusedloop | DELVEX | DELVEX without sync | fusedloop / plaincopy | DELVEX / plaincopy | per round | without sync / plaincopy | DELVEX at most 1.6x plaincopy |"
+report "|---|---|---|---|---|---|---|---|---|---|"
 # Lines of il.<ends>: round, tool, user, system, wall, peak RSS.
 cpu_of() { awk -v t="$2" '$2 == t { printf "%.6f\n", $3 + $4 }' "$work/il.$1"; }
 spread() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.3f-%.3f", lo, hi }'; }
@@ -253,10 +259,11 @@ for ends in lf crlf; do
   "$gensrc" "$cmp_mib" "$ends" "$work/$in"
   : >"$work/il.$ends"
   for ((r = 0; r < rounds; ++r)); do
-    case $((r % 3)) in
-      0) order="plaincopy fusedloop delvex" ;;
-      1) order="delvex plaincopy fusedloop" ;;
-      *) order="fusedloop delvex plaincopy" ;;
+    case $((r % 4)) in
+      0) order="plaincopy fusedloop delvex delvex-nosync" ;;
+      1) order="delvex-nosync plaincopy fusedloop delvex" ;;
+      2) order="delvex delvex-nosync plaincopy fusedloop" ;;
+      *) order="fusedloop delvex delvex-nosync plaincopy" ;;
     esac
     for tool in $order; do
       remove_outputs
@@ -265,14 +272,14 @@ for ends in lf crlf; do
     done
   done
   row="| $ends"
-  for tool in plaincopy fusedloop delvex; do
+  for tool in plaincopy fusedloop delvex delvex-nosync; do
     med[$tool]=$(cpu_of "$ends" "$tool" | median)
     row="$row | $(printf '%.3f' "${med[$tool]}") ($(cpu_of "$ends" "$tool" | spread))"
   done
   per_round=$(awk '{ c[$1 "." $2] = $3 + $4; r[$1] = 1 } END { for (k in r) printf "%.6f\n", c[k ".delvex"] / c[k ".plaincopy"] }' "$work/il.$ends" | sort -g |
     awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')
   dr=$(ratio "${med[delvex]}" "${med[plaincopy]}")
-  row="$row | $(ratio "${med[fusedloop]}" "${med[plaincopy]}") | $dr | $per_round | $(awk -v x="$dr" 'BEGIN { print (x <= 1.6 ? "met" : "MISSED") }') |"
+  row="$row | $(ratio "${med[fusedloop]}" "${med[plaincopy]}") | $dr | $per_round | $(ratio "${med[delvex-nosync]}" "${med[plaincopy]}") | $(awk -v x="$dr" 'BEGIN { print (x <= 1.6 ? "met" : "MISSED") }') |"
   echo "   $row"
   report "$row"
   rm -f "$work/$in"
@@ -282,7 +289,7 @@ report ""
 report "User and system CPU apart (medians):"
 report ""
 for ends in lf crlf; do
-  for tool in plaincopy fusedloop delvex; do
+  for tool in plaincopy fusedloop delvex delvex-nosync; do
     u=$(awk -v t="$tool" '$2 == t { print $3 }' "$work/il.$ends" | median)
     sy=$(awk -v t="$tool" '$2 == t { print $4 }' "$work/il.$ends" | median)
     report "- $ends $tool: user $(printf '%.3f' "$u") s, system $(printf '%.3f' "$sy") s"
