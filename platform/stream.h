@@ -1,11 +1,11 @@
-// Buffered byte streams over POSIX file descriptors, with the DOS text
+// Buffered byte streams over the system's files (file.h), with the DOS text
 // conventions the tool's files and messages need:
 // - reading text drops every CR and stops for good at the byte 0x1A;
 // - writing text turns every LF into CR LF;
 // - "rb" opens for reading without translation, and never blocks on a FIFO
 //   that has no writer.
 // The standard error stream is unbuffered: each write or formatted message
-// leaves in one write(2) call.
+// leaves in one write call.
 #ifndef DELVEX_PLATFORM_STREAM_H
 #define DELVEX_PLATFORM_STREAM_H
 
@@ -15,8 +15,8 @@
 struct Stream;
 
 // Opens name with mode "rt", "rb" or "wt" ("wt": created, or emptied when it
-// exists). Names are resolved the DOS way (see dosname.h). A directory is
-// never opened. nullptr on any failure.
+// exists). Names are taken as the system's users write them (file.h). A
+// directory is never opened. nullptr on any failure.
 Stream* stream_open(const char* name, const char* mode);
 
 // Opens name for writing text so that it is replaced whole or not at all (see

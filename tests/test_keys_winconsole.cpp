@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "keydecode.h"
-#include "keys.h"
+#include "delvex/keys.h"
 #include "winkey.h"
 
 namespace {

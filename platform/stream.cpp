@@ -1,24 +1,19 @@
 #include "stream.h"
 
-#include "dosname.h"
+#include "file.h"
 #include "heap.h"
 #include "replace.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 struct Stream {
-    int fd;
+    int fd;          // see file.h
     bool text;       // CR/LF and 0x1A translation on
     bool writing;
-    bool owns_fd;    // close(2) the descriptor at stream_close
+    bool owns_fd;    // close the descriptor at stream_close
     bool at_eof;     // input ended (end of file or 0x1A)
     bool failed;     // a read or write failed
     unsigned char* buf;
@@ -64,24 +59,8 @@ constexpr Stream standard_stream(int fd, unsigned char* buf, std::size_t cap)
 }
 
 unsigned char stdout_buf[kStdoutBuffer];
-Stream std_out = standard_stream(STDOUT_FILENO, stdout_buf, kStdoutBuffer);
-Stream std_err = standard_stream(STDERR_FILENO, nullptr, 0);
-
-// write(2) until everything is out; retries interrupted and partial writes.
-int write_all(int fd, const unsigned char* data, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t done = ::write(fd, data, n);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        data += done;
-        n -= static_cast<std::size_t>(done);
-    }
-    return 0;
-}
+Stream std_out = standard_stream(1, stdout_buf, kStdoutBuffer);
+Stream std_err = standard_stream(2, nullptr, 0);
 
 bool give_buffer(Stream* s, std::size_t size)
 {
@@ -129,28 +108,11 @@ Stream* stream_over(int fd, bool text, bool writing, std::size_t buffer_size)
 {
     Stream* s = stream_alloc(text, writing, buffer_size);
     if (!s) {
-        ::close(fd);
+        file_close(fd);
         return nullptr;
     }
     s->fd = fd;
     return s;
-}
-
-// Opens the resolved name; refuses directories, which are never files here.
-int open_file(const char* name, int flags)
-{
-    char path[PATH_MAX];
-    if (dos_resolve_path(name, path, sizeof path) != 0)
-        return -1;
-    int fd = ::open(path, flags | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // Index of the first byte c in s->buf[from..len), or len.
@@ -167,22 +129,16 @@ bool refill(Stream* s)
         s->at_eof = true;
     if (s->at_eof || s->failed)
         return false;
-    for (;;) {
-        ssize_t got = ::read(s->fd, s->buf, s->cap);
-        if (got > 0) {
-            s->pos = 0;
-            s->len = static_cast<std::size_t>(got);
-            break;
-        }
-        if (got == 0) {
+    long got = file_read(s->fd, s->buf, s->cap);
+    if (got <= 0) {
+        if (got == 0)
             s->at_eof = true;
-            return false;
-        }
-        if (errno != EINTR) {
+        else
             s->failed = true;
-            return false;
-        }
+        return false;
     }
+    s->pos = 0;
+    s->len = static_cast<std::size_t>(got);
     // Text ends at a Ctrl+Z: the block is cut there, once, so that no line
     // needs to look for it, and nothing after it is ever read.
     if (s->text) {
@@ -220,7 +176,7 @@ std::size_t line_stop(const unsigned char* p, std::size_t n)
 int put_raw(Stream* s, const unsigned char* data, std::size_t n)
 {
     if (s->cap == 0)
-        return write_all(s->fd, data, n);
+        return file_write_all(s->fd, data, n);
     while (n > 0) {
         if (s->pos == s->cap) {
             if (stream_flush(s) != 0)
@@ -228,7 +184,7 @@ int put_raw(Stream* s, const unsigned char* data, std::size_t n)
         }
         // A piece at least a buffer long skips the copy when nothing is held.
         if (s->pos == 0 && n >= s->cap)
-            return write_all(s->fd, data, n) == 0 ? 0 : (s->failed = true, -1);
+            return file_write_all(s->fd, data, n) == 0 ? 0 : (s->failed = true, -1);
         std::size_t room = s->cap - s->pos;
         std::size_t take = n < room ? n : room;
         std::memcpy(s->buf + s->pos, data, take);
@@ -270,7 +226,7 @@ int put_text(Stream* s, const unsigned char* data, std::size_t n)
 // An unbuffered text stream gets the whole translated piece in one write(2).
 int put_text_unbuffered(Stream* s, const unsigned char* data, std::size_t n)
 {
-    unsigned char local[1024];
+    unsigned char local[1024] = {}; // filled below; set so no compiler takes it as read unset
     std::size_t lfs = 0;
     for (std::size_t i = 0; i < n; ++i)
         lfs += data[i] == '\n';
@@ -284,7 +240,7 @@ int put_text_unbuffered(Stream* s, const unsigned char* data, std::size_t n)
             out[j++] = '\r';
         out[j++] = data[i];
     }
-    int rc = write_all(s->fd, out, size);
+    int rc = file_write_all(s->fd, out, size);
     if (out != local)
         heap_release(out);
     return rc;
@@ -312,10 +268,8 @@ Stream* stream_open(const char* name, const char* mode)
 {
     bool writing = mode[0] == 'w';
     bool text = mode[1] == 't';
-    // "rb" only tests that a file can be opened: a FIFO without a writer
-    // must not block that test.
-    int flags = writing ? (O_WRONLY | O_CREAT | O_TRUNC) : text ? O_RDONLY : (O_RDONLY | O_NONBLOCK);
-    int fd = open_file(name, flags);
+    // "rb" only tests that a file can be opened.
+    int fd = file_open(name, writing ? FILE_WRITE_EMPTY : text ? FILE_READ : FILE_PROBE);
     if (fd < 0)
         return nullptr;
     return stream_over(fd, text, writing, writing ? kWriteBuffer : kDefaultReadBuffer);
@@ -328,8 +282,8 @@ Stream* stream_open_output_avoiding(const char* name, const Stream* avoid)
     Stream* s = stream_alloc(true, true, kWriteBuffer);
     if (!s)
         return nullptr;
-    char path[PATH_MAX];
-    if (dos_resolve_path(name, path, sizeof path) != 0 ||
+    char path[FILE_PATH_ROOM];
+    if (file_resolve(name, path, sizeof path) != 0 ||
         !(s->replacing = replace_begin(path, avoid ? avoid->fd : -1, &s->fd))) {
         stream_free(s);
         return nullptr;
@@ -476,7 +430,7 @@ int stream_flush(Stream* s)
         return 0;
     std::size_t held = s->pos;
     s->pos = 0;
-    if (write_all(s->fd, s->buf, held) != 0) {
+    if (file_write_all(s->fd, s->buf, held) != 0) {
         s->failed = true;
         return -1;
     }
@@ -494,7 +448,7 @@ int stream_close(Stream* s)
             rc = replace_commit(s->replacing);
         else
             replace_abort(s->replacing);
-    } else if (s->owns_fd && ::close(s->fd) != 0 && rc == 0) {
+    } else if (s->owns_fd && file_close(s->fd) != 0 && rc == 0) {
         rc = -1;
     }
     stream_free(s);
@@ -522,42 +476,20 @@ Stream* stream_stderr()
 
 int stream_is_terminal(const Stream* s)
 {
-    return isatty(s->fd) ? 1 : 0;
+    return file_is_terminal(s->fd);
 }
 
 int stream_names_file(const char* name, const Stream* s)
 {
-    char path[PATH_MAX];
-    struct stat st, other;
-    return dos_resolve_path(name, path, sizeof path) == 0 && stat(path, &st) == 0 && fstat(s->fd, &other) == 0 &&
-           st.st_dev == other.st_dev && st.st_ino == other.st_ino;
+    return file_names(name, s->fd);
 }
 
 int stream_file_exists(const char* name)
 {
-    char path[PATH_MAX];
-    struct stat st;
-    if (dos_resolve_path(name, path, sizeof path) != 0 || lstat(path, &st) != 0)
-        return 0;
-    // A link to a directory is no file either; a dangling one is.
-    return S_ISDIR(st.st_mode) || (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : 1;
+    return file_entry_exists(name);
 }
 
 void stream_guard_standard()
 {
-    // A descriptor that is open makes fcntl succeed; each closed one gets
-    // /dev/null, or failing that the root directory, which reads and writes
-    // nothing: no file opened later can then take its place.
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-            continue;
-        int got = ::open("/dev/null", O_RDWR);
-        if (got < 0)
-            got = ::open("/", O_RDONLY | O_DIRECTORY);
-        // open takes the lowest free descriptor, which is fd itself.
-        if (got >= 0 && got != fd) {
-            ::close(got);
-            return;
-        }
-    }
+    file_guard_standard();
 }
