@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -302,27 +301,4 @@ void console_write(const char* data, std::size_t n)
         data += w;
         n -= static_cast<std::size_t>(w);
     }
-}
-
-void console_printf(const char* fmt, ...)
-{
-    char small[256];
-    va_list ap, again;
-    va_start(ap, fmt);
-    va_copy(again, ap);
-    int len = std::vsnprintf(small, sizeof small, fmt, ap);
-    va_end(ap);
-    if (len >= 0 && static_cast<std::size_t>(len) < sizeof small) {
-        console_write(small, static_cast<std::size_t>(len));
-    } else if (len >= 0) {
-        char* big = static_cast<char*>(std::malloc(static_cast<std::size_t>(len) + 1));
-        if (big) {
-            std::vsnprintf(big, static_cast<std::size_t>(len) + 1, fmt, again);
-            console_write(big, static_cast<std::size_t>(len));
-            std::free(big);
-        } else {
-            console_write(small, sizeof small - 1);
-        }
-    }
-    va_end(again);
 }
