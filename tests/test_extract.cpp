@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,6 +77,11 @@ TEST(Extract, CopiesTheBlock)
     };
     for (const Copy& c : cases) {
         SCOPED_TRACE(c.what);
+        bool control_bytes = false;
+        for (unsigned char b : c.dest)
+            control_bytes = control_bytes || b < 0x20 || b == 0x7F;
+        if (control_bytes && !names_take_control_bytes())
+            continue; // no such name can exist on this system
         TempDir dir;
         dir.write("foo.c", c.input);
         RunResult r = run_delvex({"foo"}, dir.path());
@@ -106,12 +110,32 @@ TEST(Extract, NoTriggerLineWritesNothing)
 TEST(Extract, DefaultNameWithDirectoryParts)
 {
     TempDir dir;
-    mkdir(dir.file("sub.dir").c_str(), 0755);
+    ASSERT_TRUE(make_dir(dir.file("sub.dir")));
     dir.write("sub.dir/foo.c", "[ PROJECT FILE:\nx\n]\n");
     RunResult r = run_delvex({"sub.dir\\foo.c"}, dir.path());
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err, announce("SUB.DIR\\FOO.C", "SUB.PRJ"));
     EXPECT_EQ(dir.read("SUB.PRJ"), "x\r\n");
+}
+
+// A full name reaches the file wherever the program runs. On Windows that is
+// a name with a drive letter and backslashes.
+TEST(Extract, InputByItsFullName)
+{
+    TempDir dir, elsewhere;
+    dir.write("foo.c", "[ PROJECT FILE: out.prj\nx\n]\n");
+    std::string full = dir.file("foo.c");
+    if (full[0] == '/')
+        GTEST_SKIP() << "a full POSIX name starts with '/', which the command line takes as an option";
+    for (char& c : full)
+        c = c == '/' ? '\\' : c;
+    RunResult r = run_delvex({full}, elsewhere.path());
+    EXPECT_EQ(r.exit_code, 0);
+    std::string shown = full;
+    for (char& c : shown)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    EXPECT_EQ(r.err, announce(shown, "out.prj"));
+    EXPECT_EQ(elsewhere.read("out.prj"), "x\r\n") << "the destination is made where the program runs";
 }
 
 struct Ask {
@@ -165,62 +189,100 @@ TEST(Extract, ExistingDestinationInOtherCaseIsAskedFor)
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err, announce("HELLO.C", "HELLO.PRJ") + kAsk + "Y\r\n");
     EXPECT_EQ(dir.read("hello.prj"), "x\r\n");
-    EXPECT_FALSE(dir.exists("HELLO.PRJ"));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"hello.c", "hello.prj"}));
 }
 
 struct Failure {
     const char* what;
-    std::string input;
+    std::string dest;                // the trigger line's name
     std::vector<std::string> args;
     int code;
-    std::string err; // after the announcement, when there is one
-    bool announced;
+    std::string report;              // after the announcement
+    std::string block = "\nline\n]\n";
 };
+
+// Runs `delvex` with the case's arguments in top/work, where foo.c holds the
+// trigger line and block, and checks the exit code, the reports and that the
+// input is untouched. prepare makes the case's fixture in the work directory.
+template <class Prepare>
+void check_failure(const Failure& c, Prepare prepare)
+{
+    SCOPED_TRACE(c.what);
+    TempDir top;
+    ASSERT_TRUE(make_dir(top.file("work")));
+    const std::string dir = top.file("work");
+    const std::string input = "[ PROJECT FILE: " + c.dest + c.block;
+    top.write("work/foo.c", input);
+    prepare(dir);
+    RunResult r = run_delvex(c.args, dir);
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, announce("FOO.C", c.dest) + c.report);
+    EXPECT_EQ(top.read("work/foo.c"), input) << "the input is never touched";
+}
 
 TEST(Extract, FailuresAndTheirReports)
 {
-    const std::string block = "\nline\n]\n";
-    std::vector<Failure> cases = {
-        {"destination is a directory", "[ PROJECT FILE: adir" + block, {"foo"}, 3,
-         "DELVEX - File creation error: adir\r\n", true},
-        {"destination directory does not exist", "[ PROJECT FILE: nodir/x" + block, {"foo"}, 3,
-         "DELVEX - File creation error: nodir/x\r\n", true},
-        {"destination is the input itself", "[ PROJECT FILE: foo.c" + block, {"foo", "/Y"}, 3,
-         "DELVEX - File creation error: foo.c\r\n", true},
-        {"destination is the input in other case", "[ PROJECT FILE: FOO.C" + block, {"foo", "/Y"}, 3,
-         "DELVEX - File creation error: FOO.C\r\n", true},
-        {"destination is a symbolic link to the input", "[ PROJECT FILE: link.prj" + block, {"foo", "/Y"}, 3,
-         "DELVEX - File creation error: link.prj\r\n", true},
-        {"destination is a hard link to the input", "[ PROJECT FILE: hard.prj" + block, {"foo", "/Y"}, 3,
-         "DELVEX - File creation error: hard.prj\r\n", true},
-        {"destination is the input by a path", "[ PROJECT FILE: ..\\work\\foo.c" + block, {"foo", "/Y"}, 3,
-         "DELVEX - File creation error: ..\\work\\foo.c\r\n", true},
-        {"a full disk", "[ PROJECT FILE: /dev/full" + block, {"foo", "/Y"}, 5,
-         "DELVEX - Write error: /dev/full\r\n", true},
-        {"a full disk on a large block", "[ PROJECT FILE: /dev/full\n" + std::string(200000, 'z') + "\n]\n",
-         {"foo", "/Y"}, 5, "DELVEX - Write error: /dev/full\r\n", true},
+    const Failure cases[] = {
+        {"destination is a directory", "adir", {"foo"}, 3, "DELVEX - File creation error: adir\r\n"},
+        {"destination directory does not exist", "nodir/x", {"foo"}, 3,
+         "DELVEX - File creation error: nodir/x\r\n"},
+        {"destination is the input itself", "foo.c", {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: foo.c\r\n"},
+        {"destination is the input in other case", "FOO.C", {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: FOO.C\r\n"},
+        {"destination is a hard link to the input", "hard.prj", {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: hard.prj\r\n"},
+        {"destination is the input by a path", "..\\work\\foo.c", {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: ..\\work\\foo.c\r\n"},
     };
-    if (geteuid() != 0) {
-        cases.push_back({"directory without write permission", "[ PROJECT FILE: ro/x" + block, {"foo"}, 3,
-                         "DELVEX - File creation error: ro/x\r\n", true});
-    }
     for (const Failure& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir top;
-        mkdir(top.file("work").c_str(), 0755);
-        const std::string dir = top.file("work");
-        auto path = [&](const char* n) { return dir + "/" + n; };
-        top.write("work/foo.c", c.input);
-        mkdir(path("adir").c_str(), 0755);
-        mkdir(path("ro").c_str(), 0555);
-        ASSERT_EQ(symlink("foo.c", path("link.prj").c_str()), 0);
-        ASSERT_EQ(link(path("foo.c").c_str(), path("hard.prj").c_str()), 0);
-        RunResult r = run_delvex(c.args, dir);
-        EXPECT_EQ(r.exit_code, c.code);
-        EXPECT_EQ(r.out, "");
-        std::string dest = c.input.substr(16, c.input.find('\n') - 16);
-        EXPECT_EQ(r.err, (c.announced ? announce("FOO.C", dest) : "") + c.err);
-        EXPECT_EQ(top.read("work/foo.c"), c.input) << "the input is never touched";
+        check_failure(c, [](const std::string& dir) {
+            ASSERT_TRUE(make_dir(dir + "/adir"));
+            ASSERT_TRUE(make_hard_link(dir + "/foo.c", dir + "/hard.prj"));
+        });
+    }
+}
+
+TEST(Extract, DestinationIsASymbolicLinkToTheInput)
+{
+    TempDir probe;
+    probe.write("a", "");
+    if (!make_symlink("a", probe.file("b")))
+        GTEST_SKIP() << "this system makes no symbolic links for us";
+    check_failure({"symbolic link", "link.prj", {"foo", "/Y"}, 3, "DELVEX - File creation error: link.prj\r\n"},
+                  [](const std::string& dir) { ASSERT_TRUE(make_symlink("foo.c", dir + "/link.prj")); });
+}
+
+TEST(Extract, DirectoryWithoutWritePermission)
+{
+    if (!directory_permissions_bind())
+        GTEST_SKIP() << "directory permissions do not stop this process from creating files";
+    check_failure({"read-only directory", "ro/x", {"foo"}, 3, "DELVEX - File creation error: ro/x\r\n"},
+                  [](const std::string& dir) {
+                      ASSERT_TRUE(make_dir(dir + "/ro"));
+                      std::filesystem::permissions(dir + "/ro", std::filesystem::perms::owner_write,
+                                                   std::filesystem::perm_options::remove);
+                  });
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return s;
+}
+
+TEST(Extract, WriteErrorAtEveryBlockSize)
+{
+    TempDir dir;
+    for (const std::string& block : {std::string("\nline\n]\n"), "\n" + std::string(200000, 'z') + "\n]\n"}) {
+        IoFault fault(IoFault::WRITE, dir);
+        if (fault.name().empty())
+            GTEST_SKIP() << "this system has no destination that refuses every write";
+        Failure c{"a destination that takes no byte", fault.name(), {"foo", "/Y"}, 5,
+                  "DELVEX - Write error: " + fault.name() + "\r\n", block};
+        check_failure(c, [](const std::string&) {});
     }
 }
 
@@ -242,30 +304,37 @@ TEST(Extract, TheInputItselfIsRefusedBeforeAnyQuestion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir top;
-        mkdir(top.file("work").c_str(), 0755);
+        ASSERT_TRUE(make_dir(top.file("work")));
         const std::string dir = top.file("work");
         const std::string input = std::string("[ PROJECT FILE: ") + c.dest + "\nline\n]\n";
         top.write("work/foo.c", input);
-        ASSERT_EQ(symlink("foo.c", (dir + "/link.prj").c_str()), 0);
-        ASSERT_EQ(link((dir + "/foo.c").c_str(), (dir + "/hard.prj").c_str()), 0);
+        // Wine makes no symbolic links; the other cases still hold there.
+        bool symlinks = make_symlink("foo.c", dir + "/link.prj");
+        if (!symlinks && std::string(c.dest) == "link.prj")
+            continue;
+        ASSERT_TRUE(make_hard_link(dir + "/foo.c", dir + "/hard.prj"));
+        std::vector<std::string> present = {"foo.c", "hard.prj"};
+        if (symlinks)
+            present.push_back("link.prj");
         RunResult r = run_delvex({"foo"}, dir, "y");
         EXPECT_EQ(r.exit_code, 3);
         EXPECT_EQ(r.err, announce("FOO.C", c.dest) + "DELVEX - File creation error: " + c.dest + "\r\n");
         EXPECT_EQ(top.read("work/foo.c"), input);
         EXPECT_EQ(top.entries(), std::vector<std::string>{"work"});
-        EXPECT_EQ(TempDir::list(dir), (std::vector<std::string>{"foo.c", "hard.prj", "link.prj"}))
-            << "nothing created";
+        EXPECT_EQ(TempDir::list(dir), present) << "nothing created";
     }
 }
 
 TEST(Extract, ReadErrorWhileScanning)
 {
     TempDir dir;
-    ASSERT_EQ(symlink("/proc/self/mem", dir.file("mem.c").c_str()), 0);
-    RunResult r = run_delvex({"mem"}, dir.path());
+    IoFault fault(IoFault::READ, dir);
+    if (fault.name().empty())
+        GTEST_SKIP() << "this system gives us no input whose reading fails";
+    RunResult r = run_delvex({fault.arg()}, dir.path());
     EXPECT_EQ(r.exit_code, 4);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "DELVEX - Read error: MEM.C\r\n");
+    EXPECT_EQ(r.err, "DELVEX - Read error: " + upper(fault.arg()) + "\r\n");
 }
 
 TEST(Extract, ShippedExamples)

@@ -12,11 +12,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <termios.h>
-#include <unistd.h>
 
 #include "delvex/keys.h"
+
+// The settings of the keyboard input that a key read must give back: the
+// terminal's on POSIX, the console's mode on Windows.
+#ifdef _WIN32
+#include <windows.h>
+struct Settings {
+    DWORD mode;
+};
+static bool take_settings(Settings* s)
+{
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &s->mode) != 0;
+}
+static bool same_settings(const Settings& a, const Settings& b)
+{
+    return a.mode == b.mode;
+}
+#else
+#include <unistd.h>
 #include "tty_settings.h"
+struct Settings {
+    termios t;
+};
+static bool take_settings(Settings* s)
+{
+    return tcgetattr(STDIN_FILENO, &s->t) == 0;
+}
+static bool same_settings(const Settings& a, const Settings& b)
+{
+    return same_tty_settings(a.t, b.t);
+}
+#endif
 
 namespace {
 
@@ -29,15 +57,15 @@ void result(const char* text, int ended)
 int run_keys(int n)
 {
     for (int i = 0; i < n; ++i) {
-        termios before, after;
-        bool tty = tcgetattr(STDIN_FILENO, &before) == 0;
+        Settings before, after;
+        bool tty = take_settings(&before);
         unsigned char code = get_key();
         if (key_input_ended()) {
             std::printf("end\n");
             std::fflush(stdout);
             return 0;
         }
-        bool changed = tty && (tcgetattr(STDIN_FILENO, &after) != 0 || !same_tty_settings(before, after));
+        bool changed = tty && (!take_settings(&after) || !same_settings(before, after));
         std::printf("%02X%s\n", code, changed ? " changed" : "");
         std::fflush(stdout);
     }
@@ -50,7 +78,9 @@ int main(int argc, char** argv)
 {
     int i = 1;
     if (i < argc && std::strcmp(argv[i], "--nohup") == 0) {
+#ifdef SIGHUP
         std::signal(SIGHUP, SIG_IGN); // so a hang-up shows as the end of input
+#endif
         ++i;
     }
     if (i >= argc)

@@ -124,8 +124,9 @@ TEST(GetKeyRedirected, TakesBytesAsTheyComeWithZeroAnnouncingAScanCode)
         SCOPED_TRACE(c.what);
         RunResult r = run_program(KEYCODES_BIN, {}, dir.path(), c.input, 10);
         EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Press keys to see their key codes; q ends.");
-        EXPECT_EQ(printed_codes(r.out), c.want);
+        const std::string out = runtime_text(r.out);
+        EXPECT_EQ(out.substr(0, out.find('\n')), "Press keys to see their key codes; q ends.");
+        EXPECT_EQ(printed_codes(out), c.want);
     }
 }
 
@@ -147,7 +148,7 @@ TEST(KeycodesArguments, HelpPrintsUsageAndReadsNoKeys)
         SCOPED_TRACE(c.args[0] + " (" + std::to_string(c.args.size()) + " arguments)");
         RunResult r = run_program(KEYCODES_BIN, c.args, dir.path(), "ab", 10);
         EXPECT_EQ(r.exit_code, c.want_exit);
-        const std::string& usage = c.usage_on_stdout ? r.out : r.err;
+        const std::string usage = runtime_text(c.usage_on_stdout ? r.out : r.err);
         EXPECT_EQ(usage.rfind("usage: keycodes [--help]\n", 0), 0u) << usage;
         EXPECT_EQ((c.usage_on_stdout ? r.err : r.out), "");
         EXPECT_EQ(r.out.find("61  'a'"), std::string::npos);
@@ -179,7 +180,7 @@ TEST(PromptsRedirected, AnswerNoOrReturnWhenInputEnds)
         RunResult r = run_program(KEYS_PROBE_BIN, c.args, dir.path(), c.input, 10);
         EXPECT_EQ(r.term_signal, 0) << "killed after the time limit: it waited";
         EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.out, c.want_out);
+        EXPECT_EQ(runtime_text(r.out), c.want_out);
         EXPECT_EQ(r.err, c.want_err);
     }
 }

@@ -197,6 +197,8 @@ std::vector<std::string> system_expand(const std::vector<std::string>& lines, in
 
 TEST(StrDetab, MatchesSystemExpand)
 {
+    if (!have_posix_tools())
+        GTEST_SKIP() << "no expand(1) on this system to compare with";
     std::mt19937 rng(20240611);
     const std::string alphabet = printable_ascii();
     for (int tabsize : {1, 2, 3, 4, 5, 7, 8, 11}) {

@@ -1,159 +1,33 @@
+// The test helpers every system shares; running a child process is the
+// system's own (testutil_posix.cpp, testutil_windows.cpp).
 #include "testutil.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <dirent.h>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <grp.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <ftw.h>
-#include <poll.h>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
+#include <thread>
+
+namespace fs = std::filesystem;
 
 long long now_ms()
 {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void sleep_ms(int ms)
 {
-    timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&ts, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
-
-namespace {
-
-int remove_entry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return ::remove(path);
-}
-
-// The argument vector for execv: the program, the arguments, a null.
-std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
-// A child run as another user keeps none of the test's groups.
-int setgroups_none()
-{
-    return setgroups(0, nullptr);
-}
-
-} // namespace
 
 std::string delvex_path()
 {
     return DELVEX_BIN;
-}
-
-RunResult run_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& cwd, const std::string& stdin_bytes, int timeout_seconds)
-{
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
-        throw std::runtime_error("pipe failed");
-    std::vector<char*> argv = argv_of(program, args);
-
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        setsid();
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        signal(SIGPIPE, SIG_DFL);
-        if (chdir(cwd.c_str()) != 0)
-            _exit(127);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    // The child may not read all of its input; a closed pipe must not kill us.
-    signal(SIGPIPE, SIG_IGN);
-
-    RunResult r;
-    std::size_t sent = 0;
-    int in_fd = in_pipe[1];
-    if (stdin_bytes.empty()) {
-        close(in_fd);
-        in_fd = -1;
-    } else {
-        fcntl(in_fd, F_SETFL, O_NONBLOCK);
-    }
-    int out_fd = out_pipe[0], err_fd = err_pipe[0];
-    long long deadline = now_ms() + timeout_seconds * 1000LL;
-    bool killed = false;
-    while (out_fd >= 0 || err_fd >= 0) {
-        pollfd fds[3];
-        int n = 0;
-        if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
-        if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
-        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
-        long long left = deadline - now_ms();
-        if (left <= 0) {
-            if (!killed)
-                kill(pid, SIGKILL);
-            killed = true;
-            left = 1000;
-        }
-        int ready = poll(fds, n, static_cast<int>(left));
-        if (ready < 0 && errno != EINTR)
-            break;
-        for (int i = 0; i < n; ++i) {
-            if (!fds[i].revents)
-                continue;
-            int fd = fds[i].fd;
-            if (fd == in_fd) {
-                ssize_t w = write(in_fd, stdin_bytes.data() + sent, stdin_bytes.size() - sent);
-                if (w > 0)
-                    sent += static_cast<std::size_t>(w);
-                if (w < 0 || sent == stdin_bytes.size()) {
-                    close(in_fd);
-                    in_fd = -1;
-                }
-                continue;
-            }
-            char buf[65536];
-            ssize_t got = read(fd, buf, sizeof buf);
-            std::string& sink = fd == out_fd ? r.out : r.err;
-            if (got > 0) {
-                sink.append(buf, static_cast<std::size_t>(got));
-            } else {
-                close(fd);
-                (fd == out_fd ? out_fd : err_fd) = -1;
-            }
-        }
-    }
-    if (in_fd >= 0)
-        close(in_fd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status))
-        r.exit_code = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        r.term_signal = WTERMSIG(status);
-    return r;
 }
 
 RunResult run_delvex(const std::vector<std::string>& args, const std::string& cwd,
@@ -162,90 +36,35 @@ RunResult run_delvex(const std::vector<std::string>& args, const std::string& cw
     return run_program(delvex_path(), args, cwd, stdin_bytes, timeout_seconds);
 }
 
-pid_t start_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                    const ChildSetup& setup)
-{
-    std::vector<char*> argv = argv_of(program, args);
-    pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    setsid();
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
-        signal(sig, SIG_DFL);
-    if (setup.ignore_sigxfsz)
-        signal(SIGXFSZ, SIG_IGN);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    rlimit no_core = {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    if (setup.file_size_limit >= 0) {
-        rlimit fsize = {static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
-        if (setrlimit(RLIMIT_FSIZE, &fsize) != 0)
-            _exit(126);
-    }
-    if (setup.umask_bits >= 0)
-        umask(static_cast<mode_t>(setup.umask_bits));
-    int null_fd = open("/dev/null", O_RDWR);
-    int err_fd = setup.err_path.empty() ? null_fd : open(setup.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (null_fd < 0 || err_fd < 0)
-        _exit(126);
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    dup2(err_fd, 2);
-    if (setup.as_nobody && geteuid() == 0 && (setgroups_none() != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-        _exit(126);
-    if (chdir(cwd.c_str()) != 0)
-        _exit(126);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-}
-
-RunResult wait_program(pid_t pid, int timeout_seconds)
-{
-    RunResult r;
-    long long deadline = now_ms() + timeout_seconds * 1000LL;
-    int status = 0;
-    for (;;) {
-        pid_t got = waitpid(pid, &status, WNOHANG);
-        if (got == pid)
-            break;
-        if (got < 0 && errno != EINTR)
-            return r;
-        if (now_ms() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        sleep_ms(5);
-    }
-    if (WIFEXITED(status))
-        r.exit_code = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        r.term_signal = WTERMSIG(status);
-    return r;
-}
-
 TempDir::TempDir()
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/delvex-test-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = buf.data();
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec)
+        base = ".";
+    std::random_device seed;
+    std::mt19937_64 gen(seed());
+    for (int tries = 0; tries < 100; ++tries) {
+        char name[32];
+        std::snprintf(name, sizeof name, "delvex-test-%08llx", static_cast<unsigned long long>(gen() & 0xFFFFFFFF));
+        fs::path p = base / name;
+        if (fs::create_directory(p, ec)) {
+            path_ = p.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir()
 {
     // Tests may drop write permission on a subdirectory; give it back first.
-    nftw(path_.c_str(), [](const char* p, const struct stat* st, int type, struct FTW*) {
-        if (type == FTW_D || type == FTW_DNR)
-            chmod(p, st->st_mode | S_IRWXU);
-        return 0;
-    }, 16, FTW_PHYS);
-    nftw(path_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const
@@ -276,23 +95,49 @@ std::string TempDir::slurp(const std::string& path)
 
 bool TempDir::exists(const std::string& name) const
 {
-    struct stat st;
-    return lstat(file(name).c_str(), &st) == 0;
+    std::error_code ec;
+    fs::file_type t = fs::symlink_status(file(name), ec).type();
+    return t != fs::file_type::not_found && t != fs::file_type::none;
 }
 
 std::vector<std::string> TempDir::list(const std::string& dir)
 {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..")
-                names.push_back(n);
-        }
-        closedir(d);
+    std::vector<std::string> v;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        v.push_back(it->path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+bool make_dir(const std::string& path)
+{
+    std::error_code ec;
+    return fs::create_directory(path, ec);
+}
+
+bool make_symlink(const std::string& target, const std::string& link)
+{
+    std::error_code ec;
+    fs::create_symlink(target, link, ec);
+    return !ec;
+}
+
+bool make_hard_link(const std::string& existing, const std::string& link)
+{
+    std::error_code ec;
+    fs::create_hard_link(existing, link, ec);
+    return !ec;
+}
+
+std::string runtime_text(const std::string& out)
+{
+    std::string s;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (!(out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n'))
+            s += out[i];
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    return s;
 }
 
 std::string crlf_lines(const std::vector<std::string>& lines)

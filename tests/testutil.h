@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 struct RunResult {
@@ -37,7 +38,7 @@ struct ChildSetup {
 };
 
 // Starts program (default: the built delvex) with args in cwd and returns at
-// once; -1 when it could not be started.
+// once; -1 when it could not be started. POSIX only, as is wait_program.
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
                     const std::string& cwd, const ChildSetup& setup = ChildSetup());
 
@@ -75,6 +76,51 @@ private:
 // A monotonic clock in milliseconds, for deadlines; and a pause.
 long long now_ms();
 void sleep_ms(int ms);
+
+// What the system offers tests that need more than plain files. Each returns
+// false where the system cannot do it, so the test can say why it is left
+// out.
+bool make_dir(const std::string& path);
+bool make_symlink(const std::string& target, const std::string& link);
+bool make_hard_link(const std::string& existing, const std::string& link);
+
+// Whether file names may hold control bytes (ESC, BEL, DEL): not on Windows.
+bool names_take_control_bytes();
+
+// Whether a directory without write permission refuses new files to us (not
+// on Windows, and not for root).
+bool directory_permissions_bind();
+
+// A name to give the program where reading or writing fails for a real
+// cause, for as long as the object lives. On POSIX: /dev/full takes no byte,
+// and reading /proc/self/mem from its start fails (through a link mem.c in
+// the given directory). On Windows: a named pipe whose server takes the
+// writer and goes away without reading, or drops the reader with data unread.
+// name() is "" where the system offers neither; arg() is the name as the
+// program is given it when it runs in that directory (a POSIX name starting
+// with '/' would be an option).
+class IoFault {
+public:
+    enum Kind { WRITE, READ };
+    IoFault(Kind kind, const TempDir& dir);
+    ~IoFault();
+    IoFault(const IoFault&) = delete;
+    IoFault& operator=(const IoFault&) = delete;
+    const std::string& name() const { return name_; }
+    const std::string& arg() const { return arg_; }
+
+private:
+    std::string name_;
+    std::string arg_;
+    std::thread server_;
+};
+
+// A program's text written through the C runtime, CR LF line ends made LF:
+// the runtime writes LF on POSIX and CR LF on Windows.
+std::string runtime_text(const std::string& out);
+
+// Whether the POSIX shell and its tools (expand, sh) are there to compare with.
+bool have_posix_tools();
 
 // Lines of the given texts, each ended with CR LF.
 std::string crlf_lines(const std::vector<std::string>& lines);

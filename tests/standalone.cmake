@@ -1,0 +1,20 @@
+# Fails when a program imports a DLL of the compiler's runtime (libgcc,
+# libstdc++, libwinpthread): every .exe must run with nothing beside it.
+#   cmake -DOBJDUMP=<objdump> -DPROGRAMS=<exe;exe...> -P standalone.cmake
+foreach(program ${PROGRAMS})
+  execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} could not read ${program}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+  if(NOT imports)
+    message(FATAL_ERROR "${program}: no imports found; is it a Windows program?")
+  endif()
+  foreach(line ${imports})
+    string(REPLACE "DLL Name: " "" dll "${line}")
+    if(dll MATCHES "^lib")
+      message(FATAL_ERROR "${program} needs ${dll} beside it")
+    endif()
+  endforeach()
+  message(STATUS "${program}: ${imports}")
+endforeach()
