@@ -99,6 +99,7 @@ void BM_read_line_in_place(benchmark::State& state)
 {
     TempFile file(state.range(0) != 0, false);
     std::snprintf(in_name, sizeof in_name, "%s", file.path);
+    std::snprintf(in_path, sizeof in_path, "%s", file.path);
     std::int64_t lines = 0;
     for (auto _ : state) {
         run_status = ST_OK;
@@ -222,6 +223,7 @@ void BM_find_trigger(benchmark::State& state)
     int null_fd = open("/dev/null", O_WRONLY);
     dup2(null_fd, 2);
     std::snprintf(in_name, sizeof in_name, "%s", file.path);
+    std::snprintf(in_path, sizeof in_path, "%s", file.path);
     for (auto _ : state) {
         run_status = ST_OK;
         open_input();

@@ -1,29 +1,59 @@
 #include "run.h"
 
 #include "delvex/strlib.h"
+#include "filename.h"
+
+namespace {
+
+// Both names get the default extension when the file part of the name holds
+// no full stop; one in a directory part (..\SRC, SUB.DIR) does not count.
+// The typed name looks for it as ".c" first, the way C sources are named on
+// Linux; the DOS spelling ".C" is still found.
+void add_default_extension()
+{
+    if (str_find(last_component(in_name), "."))
+        return;
+    str_ncopy(str_end(in_name), ".C", 2);
+    str_ncopy(str_end(in_path), ".c", 2);
+}
+
+} // namespace
+
+const char* last_component(const char* name)
+{
+    const char* last = name;
+    for (const char* p = name; *p; ++p) {
+        if (*p == '\\' || *p == '/')
+            last = p + 1;
+    }
+    return last;
+}
 
 void parse_args(int argc, char** argv)
 {
     int names = 0;
     char work[ARG_ROOM];
     for (int i = 1; i < argc && run_status == ST_OK; ++i) {
-        // Linux arguments can outgrow a DOS command line: keep the first 127.
+        // An argument longer than any path the system opens is cut to that.
         str_upcase(str_ncopy(work, argv[i], ARG_ROOM - 1));
-        if (str_chat(work, 0) == '/') {
+        // A slash starts options, unless it starts an absolute path such as
+        // /home/... (no directory at the root is called like an option).
+        if (str_chat(work, 0) == '/' && !filename_is_absolute(argv[i])) {
             parse_options(work);
         } else if (names == 1) {
             run_status = ST_SYNTAX;
         } else {
             ++names;
-            str_ncopy(in_name, work, 79);
+            str_ncopy(in_name, work, ARG_ROOM - 1);
+            str_ncopy(in_path, argv[i], ARG_ROOM - 1);
         }
     }
     if (run_status != ST_OK)
         opt_help = 0;
     else if (names == 0 || opt_help)
         run_status = ST_SYNTAX;
-    else if (!str_find(in_name, "."))
-        str_ncopy(str_end(in_name), ".C", 2);
+    else
+        add_default_extension();
 }
 
 void parse_options(char* work)

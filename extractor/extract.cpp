@@ -33,6 +33,20 @@ void ltrim_line(LineView* line)
     line->len -= skip;
 }
 
+// The default destination lies beside the input: the input name's directory
+// part, then its last component up to that component's first full stop,
+// then ".PRJ". It is shown with the upper-cased directory part and opened
+// with the one the user typed, so it lands where the input was read. It is
+// not cut: a long input name keeps its directory.
+void set_default_destination()
+{
+    const char* file_part = last_component(in_name);
+    str_size dir_len = static_cast<str_size>(file_part - in_name);
+    char* end = str_end(str_ncopy(out_name, in_name, dir_len));
+    str_ncopy(str_end(str_before(end, file_part, ".")), ".PRJ", 4);
+    str_ncopy(str_end(str_ncopy(out_path, in_path, dir_len)), end, NAME_ROOM - 1);
+}
+
 } // namespace
 
 int find_trigger()
@@ -43,10 +57,10 @@ int find_trigger()
     if (!found)
         return 0;
     str_word(out_name, str_truncate(str_ltrim(str_delete(line_buf, 0, kTriggerLen)), kMaxOutName));
-    if (str_empty(out_name)) {
-        str_before(out_name, in_name, ".");
-        str_ncopy(str_end(out_name), ".PRJ", 4);
-    }
+    if (str_empty(out_name))
+        set_default_destination();
+    else
+        str_ncopy(out_path, out_name, kMaxOutName);
     Stream* err = stream_stderr();
     char shown_in[SHOWN_ROOM], shown_out[SHOWN_ROOM];
     stream_printf(err, "DELVEX v1.2: %s ==> %s\n", shown_name(err, in_name, shown_in),
@@ -58,7 +72,7 @@ int confirm_overwrite()
 {
     // The input itself needs no question: open_output refuses it at once,
     // and a Y could only lead to that refusal.
-    if (opt_yes || output_is_input() || !file_exists(out_name))
+    if (opt_yes || output_is_input() || !file_exists(out_path))
         return 1;
     stream_printf(stream_stderr(), "Destination file exists. Overwrite? [Y/N]: ");
     // An exhausted standard input can never say Y: take it as N rather than

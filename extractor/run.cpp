@@ -11,8 +11,10 @@ Stream* out_file;
 std::int16_t run_status;
 char line_buf[LINE_ROOM];
 char in_name[NAME_ROOM];
+char in_path[NAME_ROOM];
 std::uint16_t in_open;
 char out_name[NAME_ROOM];
+char out_path[NAME_ROOM];
 std::uint16_t out_open;
 std::uint16_t opt_help;
 std::uint16_t opt_yes;
@@ -70,8 +72,10 @@ void init_run(int argc, char** argv)
 {
     run_status = ST_OK;
     str_clear(in_name);
+    str_clear(in_path);
     in_open = 0;
     str_clear(out_name);
+    str_clear(out_path);
     out_open = 0;
     opt_help = 0;
     opt_yes = 0;

@@ -7,6 +7,8 @@
 #ifndef DELVEX_EXTRACTOR_RUN_H
 #define DELVEX_EXTRACTOR_RUN_H
 
+#include "filename.h"
+
 #include <cstdint>
 
 struct Stream;
@@ -22,23 +24,27 @@ enum : std::int16_t {
 
 // A line holds at most 254 characters and its NUL.
 constexpr int LINE_ROOM = 255;
-// Names keep at most 79 characters of what was given, but the rules add to
-// them: a 79-character input name takes ".C" (81), and a default destination
-// name is up to 79 characters of base plus ".PRJ" (83). Room for 83 and NUL.
-constexpr int NAME_ROOM = 84;
+// The command line's working copy: one argument, as long as any path the
+// system opens (longer ones are cut to that).
+constexpr int ARG_ROOM = static_cast<int>(FILENAME_ROOM);
+// Names hold a whole argument, so a long path is never cut into another
+// file's name, and the rules add to it: ".C" to an input name, and a default
+// destination name is the input name up to a full stop plus ".PRJ". Room for
+// ARG_ROOM - 1 characters, ".PRJ" and NUL.
+constexpr int NAME_ROOM = ARG_ROOM + 4;
 // A name as shown on a terminal: each byte may become two.
 constexpr int SHOWN_ROOM = 2 * NAME_ROOM;
-// The command line's working copy: up to 127 characters of one argument.
-constexpr int ARG_ROOM = 128;
 
 extern Stream* msg_stream;
 extern Stream* in_file;
 extern Stream* out_file;
 extern std::int16_t run_status;
 extern char line_buf[LINE_ROOM];
-extern char in_name[NAME_ROOM];
+extern char in_name[NAME_ROOM];   // as shown: upper-cased
+extern char in_path[NAME_ROOM];   // as typed: the name opened
 extern std::uint16_t in_open;
-extern char out_name[NAME_ROOM];
+extern char out_name[NAME_ROOM];  // as shown
+extern char out_path[NAME_ROOM];  // the name opened
 extern std::uint16_t out_open;
 extern std::uint16_t opt_help;
 extern std::uint16_t opt_yes;
@@ -66,10 +72,12 @@ const char* shown_name(Stream* s, const char* name, char* room);
 // Command line.
 void parse_args(int argc, char** argv); // ST_SYNTAX
 void parse_options(char* work);         // ST_SYNTAX
+// The last component of a name: what follows its last '\' or '/'.
+const char* last_component(const char* name);
 
 // Text files.
 int file_exists(const char* name);
-int output_is_input();                  // 1 when out_name is the open input under any name
+int output_is_input();                  // 1 when out_path is the open input under any name
 void open_input();                      // ST_NOT_FOUND
 void close_input();
 int read_line(char* buf);               // ST_READ

@@ -20,12 +20,12 @@ int file_exists(const char* name)
 
 int output_is_input()
 {
-    return in_open && stream_names_file(out_name, in_file);
+    return in_open && stream_names_file(out_path, in_file);
 }
 
 void open_input()
 {
-    in_file = stream_open(in_name, "rt");
+    in_file = stream_open(in_path, "rt");
     if (!in_file) {
         run_status = ST_NOT_FOUND;
         return;
@@ -54,7 +54,7 @@ void open_output()
     // Never the input under another name: writing it would destroy what is
     // being read. The check is made again here, on the file about to be
     // written, whatever was seen before the question.
-    out_file = stream_open_output_avoiding(out_name, in_open ? in_file : nullptr);
+    out_file = stream_open_output_avoiding(out_path, in_open ? in_file : nullptr);
     if (!out_file) {
         run_status = ST_CREATE;
         return;

@@ -1,8 +1,10 @@
 // The command-line parser over arbitrary argument vectors: the input is
-// split into arguments on NUL bytes, so arguments far longer than the
-// 128-byte working copy occur. Checked against a plain model and against
-// the invariants the rest of the run relies on.
+// split into arguments on NUL bytes, so arguments longer than the working
+// copy occur. Checked against a plain model and against the invariants the
+// rest of the run relies on.
 #include "run.h"
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@ struct Parsed {
     bool help = false;
     bool yes = false;
     std::string name;
+    std::string path;
 };
 
 std::string upper(std::string s)
@@ -54,27 +57,43 @@ int model_options(std::string work, Parsed& p)
     }
 }
 
+// A slash followed by the name of a directory at the root starts a path.
+bool absolute_path(const std::string& arg)
+{
+    if (arg.empty() || arg[0] != '/')
+        return false;
+    std::string first = arg.substr(1, arg.find_first_of("/\\", 1) - 1);
+    struct stat st;
+    return !first.empty() && stat(("/" + first).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 Parsed model_of(const std::vector<std::string>& args)
 {
     Parsed p;
     int names = 0;
     for (size_t i = 1; i < args.size() && p.status == 0; ++i) {
-        std::string work = upper(args[i].substr(0, ARG_ROOM - 1));
-        if (!work.empty() && work[0] == '/') {
+        std::string typed = args[i].substr(0, ARG_ROOM - 1);
+        std::string work = upper(typed);
+        if (!work.empty() && work[0] == '/' && !absolute_path(args[i])) {
             p.status = model_options(work, p);
         } else if (names == 1) {
             p.status = 1;
         } else {
             ++names;
-            p.name = work.substr(0, 79);
+            p.name = work;
+            p.path = typed;
         }
     }
-    if (p.status != 0)
+    size_t last = p.name.find_last_of("/\\");
+    last = last == std::string::npos ? 0 : last + 1;
+    if (p.status != 0) {
         p.help = false;
-    else if (names == 0 || p.help)
+    } else if (names == 0 || p.help) {
         p.status = 1;
-    else if (p.name.find('.') == std::string::npos)
+    } else if (p.name.find('.', last) == std::string::npos) {
         p.name += ".C";
+        p.path += ".c";
+    }
     return p;
 }
 
@@ -112,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     run_status = ST_OK;
     in_name[0] = '\0';
+    in_path[0] = '\0';
     opt_help = 0;
     opt_yes = 0;
     parse_args(static_cast<int>(args.size()), argv.data());
@@ -123,14 +143,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (run_status != 0 && run_status != 1)
         fail("status other than 0 or 1");
-    if (memchr(in_name, '\0', sizeof in_name) == nullptr)
-        fail("in_name does not fit its field");
+    if (memchr(in_name, '\0', sizeof in_name) == nullptr || memchr(in_path, '\0', sizeof in_path) == nullptr)
+        fail("in_name or in_path does not fit its field");
     if (run_status == 0 && std::strchr(in_name, '.') == nullptr)
         fail("an accepted in_name holds no full stop");
 
     const Parsed want = model_of(args);
     if (run_status != want.status || (opt_help != 0) != want.help ||
-        (opt_yes != 0) != want.yes || in_name != want.name)
-        fail("status, flags or in_name differ from the model");
+        (opt_yes != 0) != want.yes || in_name != want.name || in_path != want.path)
+        fail("status, flags, in_name or in_path differ from the model");
+
     return 0;
 }

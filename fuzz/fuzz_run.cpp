@@ -1,13 +1,15 @@
 // The whole extraction, in process, over arbitrary input bytes. The first
-// byte picks the command line and whether the destination exists already;
-// the rest is the input file. The destination is checked against a plain
-// model of the copy written here with std::string, independent of strlib.
+// byte picks the command line (the input in the work directory or in its
+// subdirectory s.d) and whether the destination exists already; the rest is
+// the input file. The destination is checked against a plain model of the
+// copy written here with std::string, independent of strlib.
 #include "run.h"
 
 #include <sanitizer/common_interface_defs.h>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,6 +22,9 @@
 namespace {
 
 const char kInFile[] = "in.c";
+// A directory with a full stop in its name: it must not count for the
+// default extension, and a default destination lands in it, beside the input.
+const char kSubDir[] = "s.d";
 std::string work_dir;
 int home_fd = -1; // libFuzzer's own directory: corpus and crash paths are relative to it
 
@@ -64,8 +69,8 @@ std::string ltrim(const std::string& s)
 
 struct Model {
     bool found = false;
-    std::string out_name;
-    std::string copied; // bytes of the destination after a copy, CR LF ends
+    std::string out_name; // as the trigger line gives it, or empty
+    std::string copied;   // bytes of the destination after a copy, CR LF ends
 };
 
 Model model_of(const std::string& bytes)
@@ -87,7 +92,7 @@ Model model_of(const std::string& bytes)
         size_t w = 0;
         while (w < rest.size() && !is_space(rest[w]))
             ++w;
-        m.out_name = w ? rest.substr(0, w) : "IN.PRJ";
+        m.out_name = rest.substr(0, w);
     }
     for (; i < pieces.size(); ++i) {
         if (pieces[i][0] == ']')
@@ -120,37 +125,44 @@ void spill(const std::string& name, const std::string& bytes)
     std::fclose(f);
 }
 
-// Every entry of the work directory but the input.
-std::vector<std::string> others()
+// Every entry of the work directory and of its subdirectory (as "s.d/x"),
+// but the subdirectory itself and the input at in_at.
+std::vector<std::string> others(const std::string& in_at)
 {
     std::vector<std::string> names;
-    DIR* d = opendir(".");
-    if (!d)
-        std::abort();
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != ".." && n != kInFile)
-            names.push_back(n);
+    for (const std::string& dir : {std::string(), std::string(kSubDir) + "/"}) {
+        DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+        if (!d)
+            std::abort();
+        while (dirent* e = readdir(d)) {
+            std::string n = dir + e->d_name;
+            if (e->d_name[0] == '.' && (!e->d_name[1] || (e->d_name[1] == '.' && !e->d_name[2])))
+                continue;
+            if (n != kSubDir && n != in_at)
+                names.push_back(n);
+        }
+        closedir(d);
     }
-    closedir(d);
     return names;
 }
 
 void remove_work_dir()
 {
-    if (work_dir.empty() || chdir("/") != 0)
+    if (work_dir.empty() || chdir(work_dir.c_str()) != 0)
         return;
-    std::string in = work_dir + "/" + kInFile;
-    unlink(in.c_str());
-    rmdir(work_dir.c_str());
+    for (const std::string& n : others(""))
+        unlink(n.c_str());
+    rmdir(kSubDir);
+    if (chdir("/") == 0)
+        rmdir(work_dir.c_str());
 }
 
-bool same_as_input(const std::string& name)
+bool same_but_case(const std::string& name, const char* other)
 {
-    if (name.size() != std::strlen(kInFile))
+    if (name.size() != std::strlen(other))
         return false;
     for (size_t k = 0; k < name.size(); ++k) {
-        if (fold(name[k]) != fold(kInFile[k]))
+        if (fold(name[k]) != fold(other[k]))
             return false;
     }
     return true;
@@ -174,6 +186,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (home_fd < 0 || !mkdtemp(tmpl))
         std::abort();
     work_dir = tmpl;
+    std::string sub = work_dir + "/" + kSubDir;
+    if (mkdir(sub.c_str(), 0755) != 0)
+        std::abort();
     std::atexit(remove_work_dir);
     // The overwrite question reads standard input: end of input answers N.
     int null_fd = open("/dev/null", O_RDONLY);
@@ -207,15 +222,19 @@ void check_one(const uint8_t* data, size_t size)
             c = '_';
     }
 
-    for (const std::string& n : others())
-        unlink(n.c_str());
-    spill(kInFile, bytes);
-
     const bool yes = mode & 1;
     const bool dest_exists = mode & 2;
     const bool help = (mode & 0x30) == 0x30;
-    static const char* const in_forms[] = {"in.c", "in", "IN", "In.C"};
+    // Plain names, and names with a dotted directory part in either case.
+    static const char* const in_forms[] = {"in.c", "IN", "s.d\\in", "./S.D/In.C"};
     static const char* const yes_forms[] = {"/Y", "/y", "/YY", "/y/Y"};
+    const unsigned form = (mode >> 2) & 3;
+    const bool in_sub = form >= 2;
+    const std::string in_at = in_sub ? std::string(kSubDir) + "/" + kInFile : std::string(kInFile);
+
+    for (const std::string& n : others(""))
+        unlink(n.c_str());
+    spill(in_at, bytes);
 
     std::vector<std::string> args = {"delvex"};
     std::vector<std::string> opts;
@@ -225,16 +244,20 @@ void check_one(const uint8_t* data, size_t size)
         opts.push_back("/h");
     if (mode & 0x40)
         args.insert(args.end(), opts.begin(), opts.end());
-    args.push_back(in_forms[(mode >> 2) & 3]);
+    args.push_back(in_forms[form]);
     if (!(mode & 0x40))
         args.insert(args.end(), opts.begin(), opts.end());
 
     const Model m = model_of(bytes);
-    const bool creatable = m.found && m.out_name != "." && m.out_name != ".." &&
-                           !same_as_input(m.out_name);
+    // A trigger-line name is taken from the work directory; the default
+    // destination lies beside the input.
+    const bool named = !m.out_name.empty();
+    const std::string dest = named ? m.out_name : in_sub ? std::string(kSubDir) + "/IN.PRJ" : "IN.PRJ";
+    const bool is_input = named && !in_sub && same_but_case(m.out_name, kInFile);
+    const bool creatable = m.found && dest != "." && dest != ".." && !same_but_case(dest, kSubDir) && !is_input;
     const std::string old_bytes = "old\r\n";
     if (dest_exists && creatable && !help)
-        spill(m.out_name, old_bytes);
+        spill(dest, old_bytes);
 
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -242,8 +265,8 @@ void check_one(const uint8_t* data, size_t size)
     argv.push_back(nullptr);
     const int status = run_extractor(static_cast<int>(args.size()), argv.data());
 
-    const std::vector<std::string> left = others();
-    if (slurp(kInFile) != bytes)
+    const std::vector<std::string> left = others(in_at);
+    if (slurp(in_at) != bytes)
         fail("the input was changed");
     if (help) {
         if (status != 1 || !left.empty())
@@ -264,10 +287,10 @@ void check_one(const uint8_t* data, size_t size)
     }
     if (status != 0)
         fail("a copy must end with status 0");
-    if (left.size() != 1 || left[0] != m.out_name)
+    if (left.size() != 1 || left[0] != dest)
         fail("the destination is not the one named, or a temporary file was left");
     const std::string want = dest_exists && !yes ? old_bytes : m.copied;
-    if (slurp(m.out_name) != want)
+    if (slurp(dest) != want)
         fail("the destination differs from the model");
 }
 

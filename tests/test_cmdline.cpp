@@ -40,6 +40,7 @@ struct Parsed {
     int help;
     int yes;
     std::string name;
+    std::string path; // the name as typed, which is opened
 };
 
 Parsed parse(const std::vector<std::string>& args)
@@ -53,8 +54,16 @@ Parsed parse(const std::vector<std::string>& args)
     run_status = ST_OK;
     opt_help = opt_yes = 0;
     str_clear(in_name);
+    str_clear(in_path);
     parse_args(static_cast<int>(owned.size()), argv.data());
-    return {run_status, opt_help, opt_yes, in_name};
+    return {run_status, opt_help, opt_yes, in_name, in_path};
+}
+
+std::string upper(std::string s)
+{
+    for (char& ch : s)
+        ch = str_upch(ch);
+    return s;
 }
 
 std::string join(const std::vector<std::string>& args)
@@ -71,41 +80,63 @@ TEST(ParseArgs, FlagsNamesAndErrors)
         std::vector<std::string> args;
         Parsed want;
     };
-    const std::string long_stem(82, 'a'); // "a"*82 + ".x": the full stop is the 83rd character
+    const std::string long_stem(82, 'a'); // once cut to 79 characters, losing its full stop
+    const std::string path200 = std::string(60, 'd') + "/" + std::string(60, 'e') + "/" +
+                                std::string(70, 'f') + "/main.c";
     const Case cases[] = {
-        {{"foo"}, {ST_OK, 0, 0, "FOO.C"}},
-        {{"foo.c"}, {ST_OK, 0, 0, "FOO.C"}},
-        {{"foo."}, {ST_OK, 0, 0, "FOO."}},
-        {{"..\\src\\foo"}, {ST_OK, 0, 0, "..\\SRC\\FOO"}},
-        {{"foo/y"}, {ST_OK, 0, 0, "FOO/Y.C"}},
-        {{""}, {ST_OK, 0, 0, ".C"}},
-        {{long_stem + ".x"}, {ST_OK, 0, 0, std::string(79, 'A') + ".C"}},
-        {{"foo", "/Y"}, {ST_OK, 0, 1, "FOO.C"}},
-        {{"/Y", "foo"}, {ST_OK, 0, 1, "FOO.C"}},
-        {{"/y", "foo"}, {ST_OK, 0, 1, "FOO.C"}},
-        {{"/YY", "foo"}, {ST_OK, 0, 1, "FOO.C"}},
+        {{"foo"}, {ST_OK, 0, 0, "FOO.C", "foo.c"}},
+        {{"Foo.c"}, {ST_OK, 0, 0, "FOO.C", "Foo.c"}},
+        {{"foo."}, {ST_OK, 0, 0, "FOO.", "foo."}},
+        {{"foo.tar.c"}, {ST_OK, 0, 0, "FOO.TAR.C", "foo.tar.c"}},
+        // Only the last component decides the default extension.
+        {{"..\\src\\foo"}, {ST_OK, 0, 0, "..\\SRC\\FOO.C", "..\\src\\foo.c"}},
+        {{"sub.dir/foo"}, {ST_OK, 0, 0, "SUB.DIR/FOO.C", "sub.dir/foo.c"}},
+        {{"sub.dir\\foo.h"}, {ST_OK, 0, 0, "SUB.DIR\\FOO.H", "sub.dir\\foo.h"}},
+        {{".."}, {ST_OK, 0, 0, "..", ".."}},
+        {{"sub\\"}, {ST_OK, 0, 0, "SUB\\.C", "sub\\.c"}},
+        {{"foo/y"}, {ST_OK, 0, 0, "FOO/Y.C", "foo/y.c"}},
+        {{""}, {ST_OK, 0, 0, ".C", ".c"}},
+        {{"-"}, {ST_OK, 0, 0, "-.C", "-.c"}},
+        {{"-h"}, {ST_OK, 0, 0, "-H.C", "-h.c"}},
+        {{"--HELP"}, {ST_OK, 0, 0, "--HELP.C", "--HELP.c"}},
+        // Names are not cut: a long path stays the file it names.
+        {{long_stem + ".x"}, {ST_OK, 0, 0, std::string(82, 'A') + ".X", long_stem + ".x"}},
+        {{path200}, {ST_OK, 0, 0, std::string(60, 'D') + "/" + std::string(60, 'E') + "/" +
+                                      std::string(70, 'F') + "/MAIN.C", path200}},
+        // A slash starts an absolute path when a directory at the root has
+        // the name of its first component; else it starts options.
+        {{"/tmp/x/foo", "/y"}, {ST_OK, 0, 1, "/TMP/X/FOO.C", "/tmp/x/foo.c"}},
+        {{"/Y", "/usr\\Foo.c"}, {ST_OK, 0, 1, "/USR\\FOO.C", "/usr\\Foo.c"}},
+        {{"/tmp"}, {ST_OK, 0, 0, "/TMP.C", "/tmp.c"}},
+        {{"/TMP/foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"/no-such-root-dir/foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"//tmp/foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"foo", "/Y"}, {ST_OK, 0, 1, "FOO.C", "foo.c"}},
+        {{"/Y", "foo"}, {ST_OK, 0, 1, "FOO.C", "foo.c"}},
+        {{"/y", "foo"}, {ST_OK, 0, 1, "FOO.C", "foo.c"}},
+        {{"/YY", "foo"}, {ST_OK, 0, 1, "FOO.C", "foo.c"}},
         // H always ends in status 1 with the usage text; the flag stays set.
-        {{"/H"}, {ST_SYNTAX, 1, 0, ""}},
-        {{"/h", "foo"}, {ST_SYNTAX, 1, 0, "FOO"}},
-        {{"/H/Y", "foo"}, {ST_SYNTAX, 1, 1, "FOO"}},
-        {{"/hy", "foo"}, {ST_SYNTAX, 1, 1, "FOO"}},
-        {{"/YH", "foo"}, {ST_SYNTAX, 1, 1, "FOO"}},
-        {{"/H", "/Y", "foo"}, {ST_SYNTAX, 1, 1, "FOO"}},
-        {{"/HH", "foo"}, {ST_SYNTAX, 1, 0, "FOO"}},
+        {{"/H"}, {ST_SYNTAX, 1, 0, "", ""}},
+        {{"/h", "foo"}, {ST_SYNTAX, 1, 0, "FOO", "foo"}},
+        {{"/H/Y", "foo"}, {ST_SYNTAX, 1, 1, "FOO", "foo"}},
+        {{"/hy", "foo"}, {ST_SYNTAX, 1, 1, "FOO", "foo"}},
+        {{"/YH", "foo"}, {ST_SYNTAX, 1, 1, "FOO", "foo"}},
+        {{"/H", "/Y", "foo"}, {ST_SYNTAX, 1, 1, "FOO", "foo"}},
+        {{"/HH", "foo"}, {ST_SYNTAX, 1, 0, "FOO", "foo"}},
         // Syntax errors clear H, so the usage text goes to standard error.
-        {{}, {ST_SYNTAX, 0, 0, ""}},
-        {{"/Y"}, {ST_SYNTAX, 0, 1, ""}},
-        {{"/", "foo"}, {ST_SYNTAX, 0, 0, ""}},
-        {{"//H", "foo"}, {ST_SYNTAX, 0, 0, ""}},
-        {{"/H/", "foo"}, {ST_SYNTAX, 0, 0, ""}},
-        {{"/H//Y", "foo"}, {ST_SYNTAX, 0, 0, ""}},
-        {{"/X", "foo"}, {ST_SYNTAX, 0, 0, ""}},
-        {{"/HX", "foo"}, {ST_SYNTAX, 0, 0, ""}},
-        {{"/H-", "foo"}, {ST_SYNTAX, 0, 0, ""}},
-        {{"/YX", "foo"}, {ST_SYNTAX, 0, 1, ""}},
-        {{"foo", "/X", "/H"}, {ST_SYNTAX, 0, 0, "FOO"}},
-        {{"foo.c", "bar.c"}, {ST_SYNTAX, 0, 0, "FOO.C"}},
-        {{"foo.c", "bar.c", "/H"}, {ST_SYNTAX, 0, 0, "FOO.C"}},
+        {{}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"/Y"}, {ST_SYNTAX, 0, 1, "", ""}},
+        {{"/", "foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"//H", "foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"/H/", "foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"/H//Y", "foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"/X", "foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"/HX", "foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"/H-", "foo"}, {ST_SYNTAX, 0, 0, "", ""}},
+        {{"/YX", "foo"}, {ST_SYNTAX, 0, 1, "", ""}},
+        {{"foo", "/X", "/H"}, {ST_SYNTAX, 0, 0, "FOO", "foo"}},
+        {{"foo.c", "bar.c"}, {ST_SYNTAX, 0, 0, "FOO.C", "foo.c"}},
+        {{"foo.c", "bar.c", "/H"}, {ST_SYNTAX, 0, 0, "FOO.C", "foo.c"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(join(c.args));
@@ -114,20 +145,23 @@ TEST(ParseArgs, FlagsNamesAndErrors)
         EXPECT_EQ(got.help, c.want.help);
         EXPECT_EQ(got.yes, c.want.yes);
         EXPECT_EQ(got.name, c.want.name);
+        EXPECT_EQ(got.path, c.want.path);
     }
 }
 
-// Linux arguments can be far longer than the 127 characters a DOS command
-// line allowed; only the first 127 are looked at, and nothing overflows.
+// Linux arguments can be far longer than a DOS command line: each is looked
+// at up to the longest path the system opens, and nothing overflows.
 TEST(ParseArgs, LongArgumentsAreCutBeforeParsing)
 {
-    EXPECT_EQ(parse({"/" + std::string(125, 'y') + "X", "foo"}).status, ST_SYNTAX)
-        << "the 127th character is still read";
-    Parsed cut = parse({"/" + std::string(126, 'y') + std::string(5000, 'X'), "foo"});
-    EXPECT_EQ(cut.status, ST_OK) << "the bad letters lie past the 127th character";
+    const std::size_t most = ARG_ROOM - 1;
+    EXPECT_EQ(parse({"/" + std::string(most - 2, 'y') + "X", "foo"}).status, ST_SYNTAX)
+        << "the last character that fits is still read";
+    Parsed cut = parse({"/" + std::string(most - 1, 'y') + std::string(5000, 'X'), "foo"});
+    EXPECT_EQ(cut.status, ST_OK) << "the bad letters lie past what fits";
     EXPECT_EQ(cut.yes, 1);
     Parsed name = parse({std::string(100000, 'b')});
-    EXPECT_EQ(name.name, std::string(79, 'B') + ".C");
+    EXPECT_EQ(name.name, std::string(most, 'B') + ".C");
+    EXPECT_EQ(name.path, std::string(most, 'b') + ".c");
 }
 
 TEST(CommandLine, UsageTextGoesToStandardErrorOnSyntaxErrors)
@@ -173,9 +207,10 @@ TEST(CommandLine, MissingInputIsReportedWithTheStoredName)
         {{"foo"}, "FOO.C"},
         {{"foo."}, "FOO."},
         {{"/Y", "nothere.txt"}, "NOTHERE.TXT"},
-        {{"..\\src\\foo"}, "..\\SRC\\FOO"},
+        {{"..\\src\\foo"}, "..\\SRC\\FOO.C"},
         {{"foo/y"}, "FOO/Y.C"},
-        {{std::string(82, 'a') + ".x"}, std::string(79, 'A') + ".C"},
+        {{std::string(82, 'a') + ".x"}, std::string(82, 'A') + ".X"},
+        {{"-"}, "-.C"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -185,6 +220,47 @@ TEST(CommandLine, MissingInputIsReportedWithTheStoredName)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "DELVEX - File not found: " + c.name + "\r\n");
     }
+}
+
+// Absolute paths are names, and every option spelling is still an option.
+TEST(CommandLine, AbsolutePathsAndOptions)
+{
+    TempDir dir;
+    const std::string input = "[ PROJECT FILE: out.prj\n  new\n]\n";
+    dir.write("foo.c", input);
+    const std::string abs = dir.file("foo");
+    const std::string shown = upper(abs + ".c");
+    ASSERT_EQ(abs[0], '/');
+
+    for (const std::string yes : {"/Y", "/y", "/YY", "/y/Y"}) {
+        for (bool name_first : {true, false}) {
+            SCOPED_TRACE(yes + (name_first ? " after the name" : " before the name"));
+            dir.write("out.prj", "old\r\n");
+            std::vector<std::string> args = {abs, yes};
+            if (!name_first)
+                std::swap(args[0], args[1]);
+            RunResult r = run_delvex(args, dir.path(), "n");
+            EXPECT_EQ(r.exit_code, 0);
+            EXPECT_EQ(r.err, "DELVEX v1.2: " + shown + " ==> out.prj\r\n") << "no question";
+            EXPECT_EQ(dir.read("out.prj"), "new\r\n");
+        }
+    }
+    for (const std::string h : {"/H", "/h", "/HY", "/hy", "/YH", "/H/Y", "/h/y", "/Y/H", "/HH"}) {
+        SCOPED_TRACE(h);
+        RunResult r = run_delvex({abs, h}, dir.path());
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, crlf_lines(kUsage));
+    }
+    const std::vector<std::vector<std::string>> bad_lines = {{"/X", abs}, {abs, "/X"}, {"/no-such-root-dir/foo"}};
+    for (const auto& bad : bad_lines) {
+        SCOPED_TRACE(join(bad));
+        RunResult r = run_delvex(bad, dir.path());
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, crlf_lines(kUsage));
+    }
+    RunResult missing = run_delvex({dir.file("nothere")}, dir.path());
+    EXPECT_EQ(missing.exit_code, 2);
+    EXPECT_EQ(missing.err, "DELVEX - File not found: " + upper(dir.file("nothere.c")) + "\r\n");
 }
 
 } // namespace

@@ -19,6 +19,15 @@ std::string announce(const std::string& in, const std::string& out)
     return "DELVEX v1.2: " + in + " ==> " + out + "\r\n";
 }
 
+std::string upper(std::string s)
+{
+    for (char& ch : s) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 32);
+    }
+    return s;
+}
+
 struct Copy {
     const char* what;
     std::string input;       // written as foo.c
@@ -105,17 +114,116 @@ TEST(Extract, NoTriggerLineWritesNothing)
     EXPECT_FALSE(dir.exists("x"));
 }
 
-// The default name ends at the first full stop of the whole input name, which
-// may lie in a directory part.
-TEST(Extract, DefaultNameWithDirectoryParts)
+// Names with directory parts: the default extension and the default
+// destination come from the last component only, and the default
+// destination lies beside the input. A name from the trigger line is taken
+// from the current directory, as written.
+TEST(Extract, NamesWithDirectoryParts)
+{
+    struct Case {
+        const char* what;
+        std::string arg;      // run in top/work
+        std::string file;     // where the input lies, under top
+        std::string trigger;  // the name on the trigger line
+        std::string in_name, out_name;
+        std::string written;  // where the destination must appear, under top
+    };
+    const Case cases[] = {
+        {"a dotted directory", "sub.dir\\foo.c", "work/sub.dir/foo.c", "", "SUB.DIR\\FOO.C",
+         "SUB.DIR\\FOO.PRJ", "work/sub.dir/FOO.PRJ"},
+        {"a dotted directory, default extension", "sub.dir/foo", "work/sub.dir/foo.c", "",
+         "SUB.DIR/FOO.C", "SUB.DIR/FOO.PRJ", "work/sub.dir/FOO.PRJ"},
+        {"up a level, default extension", "..\\src\\noname", "src/noname.c", "", "..\\SRC\\NONAME.C",
+         "..\\SRC\\NONAME.PRJ", "src/NONAME.PRJ"},
+        {"up a level, as a Linux path", "../src/noname.c", "src/noname.c", "", "../SRC/NONAME.C",
+         "../SRC/NONAME.PRJ", "src/NONAME.PRJ"},
+        {"the base ends at the first full stop of the last component", "foo.tar.c", "work/foo.tar.c", "",
+         "FOO.TAR.C", "FOO.PRJ", "work/FOO.PRJ"},
+        {"a trigger-line name is taken from the current directory", "..\\src\\noname", "src/noname.c",
+         "out.prj", "..\\SRC\\NONAME.C", "out.prj", "work/out.prj"},
+        {"a trigger-line name may lead elsewhere", "foo", "work/foo.c", "../src/out.prj", "FOO.C",
+         "../src/out.prj", "src/out.prj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        for (const char* d : {"work", "work/sub.dir", "src"})
+            ASSERT_TRUE(make_dir(top.file(d)));
+        const std::string input = "[ PROJECT FILE: " + c.trigger + "\n  x\n]\n";
+        top.write(c.file, input);
+        RunResult r = run_delvex({c.arg}, top.file("work"));
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, announce(c.in_name, c.out_name));
+        EXPECT_EQ(top.read(c.written), "x\r\n");
+        EXPECT_EQ(top.read(c.file), input);
+    }
+}
+
+// With names that differ only in case, the name as typed is the file read,
+// in every component; the DOS spelling (upper case) comes next, then any
+// case. The default destination follows the directory the input came from.
+TEST(Extract, NamesInBothCases)
+{
+    struct Case {
+        std::string arg;
+        std::string read;      // which input was read (its trigger names this)
+        std::string out_name;  // as announced
+        std::string written;   // where the destination appears
+    };
+    const Case cases[] = {
+        {"foo.c", "foo.c", "foo.out", "foo.out"},
+        {"FOO.C", "FOO.C", "FOO.out", "FOO.out"},
+        {"foo", "foo.c", "foo.out", "foo.out"},
+        {"FOO", "FOO.C", "FOO.out", "FOO.out"},
+        {"Foo.c", "FOO.C", "FOO.out", "FOO.out"},    // upper case before any case
+        {"fOO.C", "FOO.C", "FOO.out", "FOO.out"},
+        {"Bar", "bar.c", "bar.out", "bar.out"},      // only in another case
+        {"src/x", "src/x.c", "SRC/X.PRJ", "src/X.PRJ"},
+        {"SRC/x", "SRC/x.c", "SRC/X.PRJ", "SRC/X.PRJ"},
+        {"Src\\x", "SRC/x.c", "SRC\\X.PRJ", "SRC/X.PRJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        TempDir dir;
+        ASSERT_TRUE(make_dir(dir.file("src")));
+        ASSERT_TRUE(make_dir(dir.file("SRC")));
+        for (const std::string f : {"foo.c", "FOO.C", "bar.c"}) {
+            const std::string out = f.substr(0, f.find('.')) + ".out";
+            dir.write(f, "[ PROJECT FILE: " + out + "\n" + f + "\n]\n");
+        }
+        for (const std::string f : {"src/x.c", "SRC/x.c"})
+            dir.write(f, "[ PROJECT FILE:\n" + f + "\n]\n");
+        RunResult r = run_delvex({c.arg}, dir.path());
+        EXPECT_EQ(r.exit_code, 0);
+        std::string shown = upper(c.arg);
+        if (shown.find('.') == std::string::npos)
+            shown += ".C";
+        EXPECT_EQ(r.err, announce(shown, c.out_name));
+        EXPECT_EQ(dir.read(c.written), c.read + "\r\n");
+    }
+}
+
+// A path longer than a DOS name (here 200 characters) is read, and the
+// default destination written, whole. Cut to 79 characters it would name
+// another file, which lies in wait.
+TEST(Extract, LongPathIsNeverCut)
 {
     TempDir dir;
-    ASSERT_TRUE(make_dir(dir.file("sub.dir")));
-    dir.write("sub.dir/foo.c", "[ PROJECT FILE:\nx\n]\n");
-    RunResult r = run_delvex({"sub.dir\\foo.c"}, dir.path());
+    const std::string a(60, 'a'), b(60, 'b'), c(71, 'c');
+    const std::string rel = a + "/" + b + "/" + c + "/main.c";
+    ASSERT_EQ(rel.size(), 200u);
+    ASSERT_TRUE(make_dir(dir.file(a)));
+    ASSERT_TRUE(make_dir(dir.file(a + "/" + b)));
+    ASSERT_TRUE(make_dir(dir.file(a + "/" + b + "/" + c)));
+    dir.write(rel, "[ PROJECT FILE:\nright\n]\n");
+    dir.write(rel.substr(0, 79) + ".c", "[ PROJECT FILE: wrong.prj\nwrong\n]\n");
+    RunResult r = run_delvex({rel}, dir.path());
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err, announce("SUB.DIR\\FOO.C", "SUB.PRJ"));
-    EXPECT_EQ(dir.read("SUB.PRJ"), "x\r\n");
+    const std::string shown = upper(rel);
+    const std::string dest = shown.substr(0, shown.size() - 2) + ".PRJ";
+    EXPECT_EQ(r.err, announce(shown, dest));
+    EXPECT_EQ(dir.read(a + "/" + b + "/" + c + "/MAIN.PRJ"), "right\r\n");
+    EXPECT_FALSE(dir.exists("wrong.prj"));
 }
 
 // A full name reaches the file wherever the program runs. On Windows that is
@@ -153,6 +261,7 @@ TEST(Extract, OverwriteQuestion)
         {"y answers yes", {"foo"}, "y", true, 'Y', true},
         {"N answers no", {"foo"}, "N", true, 'N', false},
         {"other keys are ignored", {"foo"}, "x\r\x1b" "q1n", true, 'N', false},
+        {"Ctrl+C from a pipe is an ordinary key", {"foo"}, "\x03y", true, 'Y', true},
         {"an extended key never answers", {"foo"}, std::string("\0H\0yY", 5), true, 'Y', true},
         {"a scan code is not a letter", {"foo"}, std::string("\0yn", 3), true, 'N', false},
         {"end of input answers no", {"foo"}, "", true, 'N', false},
@@ -264,13 +373,6 @@ TEST(Extract, DirectoryWithoutWritePermission)
                       std::filesystem::permissions(dir + "/ro", std::filesystem::perms::owner_write,
                                                    std::filesystem::perm_options::remove);
                   });
-}
-
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return s;
 }
 
 TEST(Extract, WriteErrorAtEveryBlockSize)

@@ -26,7 +26,9 @@ void reset_run_state()
     run_status = ST_OK;
     in_open = out_open = 0;
     str_clear(in_name);
+    str_clear(in_path);
     str_clear(out_name);
+    str_clear(out_path);
 }
 
 struct Reads {
@@ -38,6 +40,7 @@ Reads read_all(const std::string& path)
 {
     reset_run_state();
     str_ncopy(in_name, path.c_str(), NAME_ROOM - 1);
+    str_ncopy(in_path, path.c_str(), NAME_ROOM - 1);
     Reads r{{}, 0};
     open_input();
     if (run_status == ST_OK) {
@@ -96,6 +99,7 @@ TEST(ReadLine, NulInsideALineIsDelivered)
     dir.write("in.txt", std::string("ab\0cd\nef\n", 9));
     reset_run_state();
     str_ncopy(in_name, dir.file("in.txt").c_str(), NAME_ROOM - 1);
+    str_ncopy(in_path, dir.file("in.txt").c_str(), NAME_ROOM - 1);
     open_input();
     ASSERT_EQ(run_status, ST_OK);
     ASSERT_EQ(read_line(line_buf), 1);
@@ -134,6 +138,7 @@ TEST(ReadLine, TakingLinesInPlaceGivesTheSameLines)
             Reads copy = read_all(dir.file("in.txt")); // line by line through line_buf
             reset_run_state();
             str_ncopy(in_name, dir.file("in.txt").c_str(), NAME_ROOM - 1);
+            str_ncopy(in_path, dir.file("in.txt").c_str(), NAME_ROOM - 1);
             open_input();
             ASSERT_EQ(run_status, ST_OK);
             stream_set_buffer(in_file, size);
@@ -206,6 +211,7 @@ void write_lines(const std::string& path, const std::vector<std::string>& lines,
 {
     reset_run_state();
     str_ncopy(out_name, path.c_str(), NAME_ROOM - 1);
+    str_ncopy(out_path, path.c_str(), NAME_ROOM - 1);
     open_output();
     if (run_status == ST_OK) {
         for (const auto& l : lines)
@@ -245,6 +251,7 @@ TEST(WriteLine, WithALengthWritesTheSameBytes)
     ASSERT_EQ(status, ST_OK);
     reset_run_state();
     str_ncopy(out_name, dir.file("sized.txt").c_str(), NAME_ROOM - 1);
+    str_ncopy(out_path, dir.file("sized.txt").c_str(), NAME_ROOM - 1);
     open_output();
     ASSERT_EQ(run_status, ST_OK);
     for (const auto& l : lines)
@@ -267,6 +274,7 @@ TEST(WriteLine, AFullDiskFoundWhileWritingStopsWithStatus5)
 {
     reset_run_state();
     str_ncopy(out_name, "/dev/full", NAME_ROOM - 1);
+    str_ncopy(out_path, "/dev/full", NAME_ROOM - 1);
     open_output();
     ASSERT_EQ(run_status, ST_OK);
     std::string line(200, 'x');

@@ -1,4 +1,5 @@
 #include "dosname.h"
+#include "filename.h"
 
 #include <cstring>
 #include <dirent.h>
@@ -28,6 +29,17 @@ bool entry_exists(const char* path)
     return fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool is_separator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+void upcase(char* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        p[i] = fold(p[i]);
+}
+
 // Looks in dir for an entry equal to comp but for ASCII case; copies the
 // first in byte order to match (NAME_MAX + 1 bytes). false when none.
 bool find_case_blind(const char* dir, const char* comp, std::size_t len, char* match)
@@ -48,21 +60,41 @@ bool find_case_blind(const char* dir, const char* comp, std::size_t len, char* m
     return found;
 }
 
+// out holds a directory (its first dir_end bytes) and, from `at`, the len
+// bytes of comp as written. Leaves there the spelling that names an existing
+// entry: as written, then upper-cased, then any case. The name the user
+// typed wins over its DOS spelling when both exist.
+void settle_component(char* out, std::size_t dir_end, std::size_t at, const char* comp, std::size_t len)
+{
+    if (entry_exists(out))
+        return;
+    upcase(out + at, len);
+    if (entry_exists(out))
+        return;
+    std::memcpy(out + at, comp, len);
+    char match[NAME_MAX + 1];
+    char saved = out[dir_end];
+    out[dir_end] = '\0';
+    bool found = find_case_blind(out, comp, len, match);
+    out[dir_end] = saved;
+    if (found)
+        std::memcpy(out + at, match, len);
+}
+
 } // namespace
 
 int dos_resolve_path(const char* name, char* out, std::size_t outsize)
 {
     std::size_t used = 0;
     const char* p = name;
-    if (*p == '/' || *p == '\\') {
+    if (is_separator(*p)) {
         if (outsize < 2)
             return -1;
         out[used++] = '/';
     }
     out[used] = '\0';
-    char match[NAME_MAX + 1];
     while (*p) {
-        while (*p == '/' || *p == '\\')
+        while (is_separator(*p))
             ++p;
         std::size_t len = std::strcspn(p, "/\\");
         if (len == 0)
@@ -77,16 +109,24 @@ int dos_resolve_path(const char* name, char* out, std::size_t outsize)
         std::memcpy(out + used, p, len);
         out[used + len] = '\0';
         bool dots = (len == 1 && p[0] == '.') || (len == 2 && p[0] == '.' && p[1] == '.');
-        if (!dots && !entry_exists(out)) {
-            char saved = out[dir_end];
-            out[dir_end] = '\0';
-            bool found = find_case_blind(out, p, len, match);
-            out[dir_end] = saved;
-            if (found)
-                std::memcpy(out + used, match, len);
-        }
+        if (!dots)
+            settle_component(out, dir_end, used, p, len);
         used += len;
         p += len;
     }
     return 0;
+}
+
+int filename_is_absolute(const char* name)
+{
+    if (name[0] != '/')
+        return 0;
+    std::size_t len = std::strcspn(name + 1, "/\\");
+    if (len == 0 || len > NAME_MAX)
+        return 0;
+    char dir[NAME_MAX + 2] = "/";
+    std::memcpy(dir + 1, name + 1, len);
+    dir[len + 1] = '\0';
+    struct stat st;
+    return stat(dir, &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -1,9 +1,11 @@
 // DOS file names on a case-sensitive POSIX file system.
 //
-// The tool upper-cases its input name and users type names such as
-// ..\SRC\FOO.C, so names are resolved as DOS would see them:
+// The tool shows its names upper-cased, and users type names such as
+// ..\SRC\FOO.C as well as ../src/foo.c, so names are resolved one component
+// at a time, the way the user most likely meant them:
 // - '\' and '/' both separate directories;
-// - a component with no exact match takes the existing entry that differs
+// - a component is taken as written when such an entry exists, else
+//   upper-cased when that exists, else as the existing entry that differs
 //   only in the case of ASCII letters (the first such entry in byte order);
 // - a component with no match at all is kept as written, so a new file is
 //   created under the name the user gave.
