@@ -3,6 +3,8 @@
 #include "delvex/strlib.h"
 #include "filename.h"
 
+#include <cstring>
+
 namespace {
 
 // Both names get the default extension when the file part of the name holds
@@ -27,6 +29,17 @@ const char* last_component(const char* name)
             last = p + 1;
     }
     return last;
+}
+
+int find_long_option(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0)
+            return LONG_HELP;
+        if (std::strcmp(argv[i], "--version") == 0)
+            return LONG_VERSION;
+    }
+    return LONG_NONE;
 }
 
 void parse_args(int argc, char** argv)

@@ -57,10 +57,26 @@ const char* const kUsageText[] = {
     "the program asks for confirmation to overwrite the existing file.",
 };
 
+// --help and --version answer on standard output and end the run with status
+// 0. A standard output that does not take the answer is a write error, so a
+// script never mistakes a lost answer for one given.
+int answer_long_option(int which)
+{
+    msg_stream = stream_stdout();
+    if (which == LONG_HELP)
+        show_usage();
+    else
+        stream_printf(msg_stream, "DELVEX v1.2\n");
+    run_status = flush_standard_output() ? ST_OK : ST_WRITE;
+    return run_status;
+}
+
 } // namespace
 
 int run_extractor(int argc, char** argv)
 {
+    if (int which = find_long_option(argc, argv))
+        return answer_long_option(which);
     init_run(argc, argv);
     if (run_status == ST_OK && find_trigger() && confirm_overwrite())
         copy_block();

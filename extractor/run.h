@@ -72,6 +72,10 @@ const char* shown_name(Stream* s, const char* name, char* room);
 // Command line.
 void parse_args(int argc, char** argv); // ST_SYNTAX
 void parse_options(char* work);         // ST_SYNTAX
+// The options every Linux tool has. Each acts alone, wherever it stands and
+// whatever else is given; the first one on the command line decides.
+enum { LONG_NONE, LONG_HELP, LONG_VERSION };
+int find_long_option(int argc, char** argv);
 // The last component of a name: what follows its last '\' or '/'.
 const char* last_component(const char* name);
 

@@ -97,6 +97,18 @@ Parsed model_of(const std::vector<std::string>& args)
     return p;
 }
 
+// The first argument that is exactly --help (1) or --version (2).
+int long_option_of(const std::vector<std::string>& args)
+{
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--help")
+            return 1;
+        if (args[i] == "--version")
+            return 2;
+    }
+    return 0;
+}
+
 void fail(const char* what)
 {
     std::fprintf(stderr, "fuzz_cmdline mismatch: %s\n", what);
@@ -134,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in_path[0] = '\0';
     opt_help = 0;
     opt_yes = 0;
+    const int long_option = find_long_option(static_cast<int>(args.size()), argv.data());
     parse_args(static_cast<int>(args.size()), argv.data());
 
     for (size_t i = 0; i < args.size(); ++i) {
@@ -152,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (run_status != want.status || (opt_help != 0) != want.help ||
         (opt_yes != 0) != want.yes || in_name != want.name || in_path != want.path)
         fail("status, flags, in_name or in_path differ from the model");
-
+    if (long_option != long_option_of(args))
+        fail("--help or --version found otherwise than the model");
     return 0;
 }

@@ -222,6 +222,58 @@ TEST(CommandLine, MissingInputIsReportedWithTheStoredName)
     }
 }
 
+// --help and --version act wherever they stand and whatever else is given,
+// the first of them deciding; no file is opened. Anything else that begins
+// with '-' is a name.
+TEST(CommandLine, LongOptions)
+{
+    const std::string help = crlf_lines(kUsage);
+    const std::string version = "DELVEX v1.2\r\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--help"}, help},
+        {{"--version"}, version},
+        {{"foo", "/Y", "--help"}, help},
+        {{"/X", "--version"}, version},
+        {{"foo", "bar", "--help", "/H"}, help},
+        {{"--version", "--help"}, version},
+        {{"/H", "--help", "--version"}, help},
+    };
+    TempDir dir;
+    dir.write("foo.c", "[ PROJECT FILE: out.prj\nx\n]\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(join(c.args));
+        RunResult r = run_delvex(c.args, dir.path());
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(dir.exists("out.prj")) << "no file is opened";
+    }
+    for (const char* name : {"-h", "--HELP", "--help=x", "-version", "--"}) {
+        SCOPED_TRACE(name);
+        RunResult r = run_delvex({name}, dir.path());
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "DELVEX - File not found: " + upper(name) + ".C\r\n");
+    }
+}
+
+// An answer that cannot be written is no answer: status 5 and a report on
+// standard error, where /H keeps its status 1.
+TEST(CommandLine, LongOptionsIntoAFullStandardOutput)
+{
+    TempDir dir;
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        RunResult r = run_program("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", delvex_path(), option},
+                                  dir.path());
+        EXPECT_EQ(r.exit_code, 5);
+        EXPECT_EQ(r.err, "DELVEX - Write error: standard output\r\n");
+    }
+}
+
 // Absolute paths are names, and every option spelling is still an option.
 TEST(CommandLine, AbsolutePathsAndOptions)
 {
