@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "console.h"
 #include "delvex/keys.h"
 #include "stream.h"
 #include "delvex/strlib.h"
@@ -10,6 +11,7 @@ namespace {
 const char kTrigger[] = "[ PROJECT FILE:";
 constexpr str_size kTriggerLen = sizeof kTrigger - 1;
 constexpr char kClosing = ']';
+constexpr unsigned char kCtrlC = 0x03;
 constexpr str_size kMaxOutName = 79;
 
 // The trigger text is upper case, so folding the line's bytes is enough.
@@ -76,8 +78,15 @@ int confirm_overwrite()
         return 1;
     stream_printf(stream_stderr(), "Destination file exists. Overwrite? [Y/N]: ");
     // An exhausted standard input can never say Y: take it as N rather than
-    // wait forever.
-    unsigned char answer = wait_for_key("YN", 'N');
+    // wait forever. Ctrl+C typed on the terminal ends the run as an
+    // interrupt, before anything is created or emptied; from a pipe or a
+    // file it is dropped like any other key.
+    unsigned char answer;
+    do {
+        answer = wait_for_key("YN\x03", 'N');
+        if (answer == kCtrlC && console_is_terminal())
+            console_interrupt();
+    } while (answer == kCtrlC);
     stream_printf(stream_stderr(), "%c\n", answer);
     return answer == 'Y';
 }

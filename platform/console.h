@@ -33,6 +33,19 @@ int console_read_byte();
 // 1 once console input has ended, else 0.
 int console_input_ended();
 
+// 1 when console input is a terminal, else 0. Keys from a terminal were
+// typed, so a Ctrl+C (0x03) among them is the user's interrupt; from a pipe
+// or a file 0x03 is only a byte.
+int console_is_terminal();
+
+// Ends the process the way the terminal's interrupt key would have, had raw
+// mode not turned it into a byte: shows "^C" on the console as the terminal
+// echoes it, then raises SIGINT, so the process ends by that signal (a shell
+// shows status 130). Call it only with the terminal's settings restored, as
+// console_read_byte leaves them. Returns only when SIGINT is ignored or
+// handled by the program.
+void console_interrupt();
+
 // ---- Console output ---------------------------------------------------------
 
 // Writes n bytes unchanged (no LF to CR LF translation) to the controlling

@@ -1,11 +1,12 @@
 // The overwrite question answered on a real pseudo-terminal: keys arrive one
-// at a time, Ctrl+C and cursor keys do not answer, and the terminal is left
-// as it was found.
+// at a time, cursor keys and stray letters do not answer, Ctrl+C ends the run
+// as an interrupt, and the terminal is left as it was found.
 #include "pty_harness.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <sys/wait.h>
 
@@ -17,17 +18,22 @@ TEST(OverwriteOnTerminal, TheAnswerComesFromTheKeyboard)
     struct Case {
         const char* what;
         std::string typed;
-        char echoed;
+        std::string shown;   // what follows the question on the terminal
+        int signal;          // the signal that ends the run, 0 for exit 0
         const char* dest_after;
     } cases[] = {
-        // Ctrl+C, Up and a stray letter go before the answer: none answers.
-        {"keys typed while the question waits", "\x03\x1b[Aqy", 'Y', "new\r\n"},
-        {"no", "n", 'N', "old\r\n"},
+        // Up and a stray letter go before the answer: neither answers.
+        {"keys typed while the question waits", "\x1b[Aqy", "Y\r\n", 0, "new\r\n"},
+        {"no", "n", "N\r\n", 0, "old\r\n"},
+        // Ctrl+C is the user's interrupt, as Ctrl+Break is on a PC: shown
+        // as the terminal shows it, and nothing is touched.
+        {"Ctrl+C", "q\x03y", "^C", SIGINT, "old\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        dir.write("foo.c", "[ PROJECT FILE: out.prj\n  new\n]\n");
+        const std::string input = "[ PROJECT FILE: out.prj\n  new\n]\n";
+        dir.write("foo.c", input);
         dir.write("out.prj", "old\r\n");
         PtyRun r;
         PtyOptions o;
@@ -45,14 +51,17 @@ TEST(OverwriteOnTerminal, TheAnswerComesFromTheKeyboard)
         ASSERT_TRUE(r.wait_raw(true));
         r.type(c.typed);
         int st = r.wait_exit();
-        EXPECT_TRUE(st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st << ": " << r.screen;
+        if (c.signal == 0)
+            EXPECT_TRUE(st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st << ": " << r.screen;
+        else
+            EXPECT_TRUE(st != -1 && WIFSIGNALED(st) && WTERMSIG(st) == c.signal) << "status " << st << ": " << r.screen;
 
         EXPECT_NE(r.screen.find("DELVEX v1.2: FOO.C ==> out.prj"), std::string::npos) << r.screen;
         std::size_t ask = r.screen.find(question);
         ASSERT_NE(ask, std::string::npos);
-        std::string after = r.screen.substr(ask + question.size());
-        EXPECT_EQ(after.substr(0, 2), std::string(1, c.echoed) + "\r") << "only the answer is echoed: " << after;
+        EXPECT_EQ(r.screen.substr(ask + question.size()), c.shown);
         EXPECT_EQ(dir.read("out.prj"), c.dest_after);
+        EXPECT_EQ(dir.read("foo.c"), input);
         EXPECT_TRUE(r.settings_restored()) << "terminal settings restored";
     }
 }

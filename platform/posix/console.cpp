@@ -289,6 +289,17 @@ int console_input_ended()
     return g_console.ended ? 1 : 0;
 }
 
+int console_is_terminal()
+{
+    return isatty(STDIN_FILENO) ? 1 : 0;
+}
+
+void console_interrupt()
+{
+    console_write("^C", 2);
+    raise(SIGINT);
+}
+
 void console_write(const char* data, std::size_t n)
 {
     int fd = console_fd();
