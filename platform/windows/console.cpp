@@ -4,6 +4,7 @@
 
 #include "winkey.h"
 
+#include <csignal>
 #include <windows.h>
 
 namespace {
@@ -148,6 +149,19 @@ int console_read_byte()
 int console_input_ended()
 {
     return g_ended ? 1 : 0;
+}
+
+int console_is_terminal()
+{
+    DWORD mode;
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    return in && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode) ? 1 : 0;
+}
+
+void console_interrupt()
+{
+    console_write("^C", 2);
+    raise(SIGINT);
 }
 
 void console_write(const char* data, std::size_t n)

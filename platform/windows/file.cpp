@@ -3,6 +3,7 @@
 // they are (bytes of the ANSI code page). Descriptors are the C runtime's,
 // each owning one handle, so the standard streams are 0, 1 and 2 here too.
 #include "file.h"
+#include "filename.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -143,4 +144,20 @@ void file_guard_standard()
             _close(got);
         }
     }
+}
+
+// As on POSIX: "/name..." is a path when \name is a directory at the root of
+// the current drive; else the argument is options.
+int filename_is_absolute(const char* arg)
+{
+    if (arg[0] != '/')
+        return 0;
+    std::size_t len = std::strcspn(arg + 1, "/\\");
+    if (len == 0 || len > MAX_PATH - 2)
+        return 0;
+    char dir[MAX_PATH] = "\\";
+    std::memcpy(dir + 1, arg + 1, len);
+    dir[len + 1] = '\0';
+    DWORD attrs = GetFileAttributesA(dir);
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
