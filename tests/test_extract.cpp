@@ -233,10 +233,12 @@ TEST(Extract, InputByItsFullName)
     TempDir dir, elsewhere;
     dir.write("foo.c", "[ PROJECT FILE: out.prj\nx\n]\n");
     std::string full = dir.file("foo.c");
-    if (full[0] == '/')
-        GTEST_SKIP() << "a full POSIX name starts with '/', which the command line takes as an option";
-    for (char& c : full)
-        c = c == '/' ? '\\' : c;
+    // A POSIX absolute path as it is (its first directory exists at the
+    // root, so it is no option); a Windows name with backslashes.
+    if (full[0] != '/') {
+        for (char& c : full)
+            c = c == '/' ? '\\' : c;
+    }
     RunResult r = run_delvex({full}, elsewhere.path());
     EXPECT_EQ(r.exit_code, 0);
     std::string shown = full;
