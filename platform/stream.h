@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-// A byte stream; what it holds is the stream unit's own.
+// A byte stream; what it holds is the stream units' own (stream_internal.h).
 struct Stream;
 
 // Opens name with mode "rt", "rb" or "wt" ("wt": created, or emptied when it
