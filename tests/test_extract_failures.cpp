@@ -1,0 +1,166 @@
+// Block extraction that fails, end to end: the built program's exit code and
+// report for each destination it cannot create or write and each input it
+// cannot read, with the input never touched.
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string announce(const std::string& in, const std::string& out)
+{
+    return "DELVEX v1.2: " + in + " ==> " + out + "\r\n";
+}
+
+std::string upper(std::string s)
+{
+    for (char& ch : s) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 32);
+    }
+    return s;
+}
+
+struct Failure {
+    const char* what;
+    std::string dest;                // the trigger line's name
+    std::vector<std::string> args;
+    int code;
+    std::string report;              // after the announcement
+    std::string block = "\nline\n]\n";
+};
+
+// Runs `delvex` with the case's arguments in top/work, where foo.c holds the
+// trigger line and block, and checks the exit code, the reports and that the
+// input is untouched. prepare makes the case's fixture in the work directory.
+template <class Prepare>
+void check_failure(const Failure& c, Prepare prepare)
+{
+    SCOPED_TRACE(c.what);
+    TempDir top;
+    ASSERT_TRUE(make_dir(top.file("work")));
+    const std::string dir = top.file("work");
+    const std::string input = "[ PROJECT FILE: " + c.dest + c.block;
+    top.write("work/foo.c", input);
+    prepare(dir);
+    RunResult r = run_delvex(c.args, dir);
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, announce("FOO.C", c.dest) + c.report);
+    EXPECT_EQ(top.read("work/foo.c"), input) << "the input is never touched";
+}
+
+TEST(Extract, FailuresAndTheirReports)
+{
+    const Failure cases[] = {
+        {"destination is a directory", "adir", {"foo"}, 3, "DELVEX - File creation error: adir\r\n"},
+        {"destination directory does not exist", "nodir/x", {"foo"}, 3,
+         "DELVEX - File creation error: nodir/x\r\n"},
+        {"destination is the input itself", "foo.c", {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: foo.c\r\n"},
+        {"destination is the input in other case", "FOO.C", {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: FOO.C\r\n"},
+        {"destination is a hard link to the input", "hard.prj", {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: hard.prj\r\n"},
+        {"destination is the input by a path", "..\\work\\foo.c", {"foo", "/Y"}, 3,
+         "DELVEX - File creation error: ..\\work\\foo.c\r\n"},
+    };
+    for (const Failure& c : cases) {
+        check_failure(c, [](const std::string& dir) {
+            ASSERT_TRUE(make_dir(dir + "/adir"));
+            ASSERT_TRUE(make_hard_link(dir + "/foo.c", dir + "/hard.prj"));
+        });
+    }
+}
+
+TEST(Extract, DestinationIsASymbolicLinkToTheInput)
+{
+    TempDir probe;
+    probe.write("a", "");
+    if (!make_symlink("a", probe.file("b")))
+        GTEST_SKIP() << "this system makes no symbolic links for us";
+    check_failure({"symbolic link", "link.prj", {"foo", "/Y"}, 3, "DELVEX - File creation error: link.prj\r\n"},
+                  [](const std::string& dir) { ASSERT_TRUE(make_symlink("foo.c", dir + "/link.prj")); });
+}
+
+TEST(Extract, DirectoryWithoutWritePermission)
+{
+    if (!directory_permissions_bind())
+        GTEST_SKIP() << "directory permissions do not stop this process from creating files";
+    check_failure({"read-only directory", "ro/x", {"foo"}, 3, "DELVEX - File creation error: ro/x\r\n"},
+                  [](const std::string& dir) {
+                      ASSERT_TRUE(make_dir(dir + "/ro"));
+                      std::filesystem::permissions(dir + "/ro", std::filesystem::perms::owner_write,
+                                                   std::filesystem::perm_options::remove);
+                  });
+}
+
+TEST(Extract, WriteErrorAtEveryBlockSize)
+{
+    TempDir dir;
+    for (const std::string& block : {std::string("\nline\n]\n"), "\n" + std::string(200000, 'z') + "\n]\n"}) {
+        IoFault fault(IoFault::WRITE, dir);
+        if (fault.name().empty())
+            GTEST_SKIP() << "this system has no destination that refuses every write";
+        Failure c{"a destination that takes no byte", fault.name(), {"foo", "/Y"}, 5,
+                  "DELVEX - Write error: " + fault.name() + "\r\n", block};
+        check_failure(c, [](const std::string&) {});
+    }
+}
+
+// The input under any name is refused at once, before any question: a Y
+// could only lead to the refusal. Nothing is emptied or created.
+TEST(Extract, TheInputItselfIsRefusedBeforeAnyQuestion)
+{
+    struct Case {
+        const char* what;
+        const char* dest;
+    };
+    const Case cases[] = {
+        {"by its name", "foo.c"},
+        {"in other case", "FOO.C"},
+        {"through a symbolic link", "link.prj"},
+        {"through a hard link", "hard.prj"},
+        {"by a path", "..\\work\\foo.c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        ASSERT_TRUE(make_dir(top.file("work")));
+        const std::string dir = top.file("work");
+        const std::string input = std::string("[ PROJECT FILE: ") + c.dest + "\nline\n]\n";
+        top.write("work/foo.c", input);
+        // Wine makes no symbolic links; the other cases still hold there.
+        bool symlinks = make_symlink("foo.c", dir + "/link.prj");
+        if (!symlinks && std::string(c.dest) == "link.prj")
+            continue;
+        ASSERT_TRUE(make_hard_link(dir + "/foo.c", dir + "/hard.prj"));
+        std::vector<std::string> present = {"foo.c", "hard.prj"};
+        if (symlinks)
+            present.push_back("link.prj");
+        RunResult r = run_delvex({"foo"}, dir, "y");
+        EXPECT_EQ(r.exit_code, 3);
+        EXPECT_EQ(r.err, announce("FOO.C", c.dest) + "DELVEX - File creation error: " + c.dest + "\r\n");
+        EXPECT_EQ(top.read("work/foo.c"), input);
+        EXPECT_EQ(top.entries(), std::vector<std::string>{"work"});
+        EXPECT_EQ(TempDir::list(dir), present) << "nothing created";
+    }
+}
+
+TEST(Extract, ReadErrorWhileScanning)
+{
+    TempDir dir;
+    IoFault fault(IoFault::READ, dir);
+    if (fault.name().empty())
+        GTEST_SKIP() << "this system gives us no input whose reading fails";
+    RunResult r = run_delvex({fault.arg()}, dir.path());
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "DELVEX - Read error: " + upper(fault.arg()) + "\r\n");
+}
+
+} // namespace
