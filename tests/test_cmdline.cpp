@@ -108,7 +108,6 @@ TEST(ParseArgs, FlagsNamesAndErrors)
         {{"/tmp/x/foo", "/y"}, {ST_OK, 0, 1, "/TMP/X/FOO.C", "/tmp/x/foo.c"}},
         {{"/Y", "/usr\\Foo.c"}, {ST_OK, 0, 1, "/USR\\FOO.C", "/usr\\Foo.c"}},
         {{"/tmp"}, {ST_OK, 0, 0, "/TMP.C", "/tmp.c"}},
-        {{"/TMP/foo"}, {ST_SYNTAX, 0, 0, "", ""}},
         {{"/no-such-root-dir/foo"}, {ST_SYNTAX, 0, 0, "", ""}},
         {{"//tmp/foo"}, {ST_SYNTAX, 0, 0, "", ""}},
         {{"foo", "/Y"}, {ST_OK, 0, 1, "FOO.C", "foo.c"}},
@@ -146,6 +145,11 @@ TEST(ParseArgs, FlagsNamesAndErrors)
         EXPECT_EQ(got.yes, c.want.yes);
         EXPECT_EQ(got.name, c.want.name);
         EXPECT_EQ(got.path, c.want.path);
+    }
+    // The root directory is matched as the system matches names: where case
+    // counts, /TMP is no directory and the argument stays an option.
+    if (names_are_case_sensitive()) {
+        EXPECT_EQ(parse({"/TMP/foo"}).status, ST_SYNTAX);
     }
 }
 
@@ -264,6 +268,8 @@ TEST(CommandLine, LongOptions)
 // standard error, where /H keeps its status 1.
 TEST(CommandLine, LongOptionsIntoAFullStandardOutput)
 {
+    if (!have_posix_tools())
+        GTEST_SKIP() << "no shell and /dev/full here to give the program a full standard output";
     TempDir dir;
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
@@ -282,7 +288,8 @@ TEST(CommandLine, AbsolutePathsAndOptions)
     dir.write("foo.c", input);
     const std::string abs = dir.file("foo");
     const std::string shown = upper(abs + ".c");
-    ASSERT_EQ(abs[0], '/');
+    if (abs[0] != '/')
+        GTEST_SKIP() << "absolute names here begin with a drive, not a slash (InputByItsFullName covers them)";
 
     for (const std::string yes : {"/Y", "/y", "/YY", "/y/Y"}) {
         for (bool name_first : {true, false}) {

@@ -181,6 +181,8 @@ TEST(Extract, NamesInBothCases)
         {"SRC/x", "SRC/x.c", "SRC/X.PRJ", "SRC/X.PRJ"},
         {"Src\\x", "SRC/x.c", "SRC\\X.PRJ", "SRC/X.PRJ"},
     };
+    if (!names_are_case_sensitive())
+        GTEST_SKIP() << "foo.c and FOO.C cannot stand side by side where names ignore case";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
         TempDir dir;

@@ -87,6 +87,9 @@ bool make_hard_link(const std::string& existing, const std::string& link);
 // Whether file names may hold control bytes (ESC, BEL, DEL): not on Windows.
 bool names_take_control_bytes();
 
+// Whether names differing only in case name different files (not on Windows).
+bool names_are_case_sensitive();
+
 // Whether a directory without write permission refuses new files to us (not
 // on Windows, and not for root).
 bool directory_permissions_bind();

@@ -202,6 +202,11 @@ bool have_posix_tools()
     return true;
 }
 
+bool names_are_case_sensitive()
+{
+    return true;
+}
+
 bool directory_permissions_bind()
 {
     return geteuid() != 0;

@@ -68,6 +68,11 @@ bool have_posix_tools()
     return false;
 }
 
+bool names_are_case_sensitive()
+{
+    return false;
+}
+
 // A read-only directory attribute does not stop files from being made in it.
 bool directory_permissions_bind()
 {
