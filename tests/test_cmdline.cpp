@@ -59,13 +59,6 @@ Parsed parse(const std::vector<std::string>& args)
     return {run_status, opt_help, opt_yes, in_name, in_path};
 }
 
-std::string upper(std::string s)
-{
-    for (char& ch : s)
-        ch = str_upch(ch);
-    return s;
-}
-
 std::string join(const std::vector<std::string>& args)
 {
     std::string s;

@@ -13,20 +13,6 @@ namespace {
 
 const char kAsk[] = "Destination file exists. Overwrite? [Y/N]: ";
 
-std::string announce(const std::string& in, const std::string& out)
-{
-    return "DELVEX v1.2: " + in + " ==> " + out + "\r\n";
-}
-
-std::string upper(std::string s)
-{
-    for (char& ch : s) {
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 32);
-    }
-    return s;
-}
-
 struct Copy {
     const char* what;
     std::string input;       // written as foo.c

@@ -11,20 +11,6 @@
 
 namespace {
 
-std::string announce(const std::string& in, const std::string& out)
-{
-    return "DELVEX v1.2: " + in + " ==> " + out + "\r\n";
-}
-
-std::string upper(std::string s)
-{
-    for (char& ch : s) {
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 32);
-    }
-    return s;
-}
-
 struct Failure {
     const char* what;
     std::string dest;                // the trigger line's name

@@ -61,7 +61,7 @@ Block block_of(const std::string& dest, int lines, char fill)
 
 std::string announce(const std::string& dest)
 {
-    return "DELVEX v1.2: FOO.C ==> " + dest + "\r\n";
+    return ::announce("FOO.C", dest);
 }
 
 RunResult run_in_shell(const std::string& redirections, const std::vector<std::string>& args,

@@ -1,6 +1,7 @@
 #include "heap_test.h"
 #include "heap_fixture.h"
 #include "rank_oracle.h"
+#include "testutil.h"
 #include "delvex/strlib.h"
 
 #include <gtest/gtest.h>
@@ -176,15 +177,7 @@ TEST(FieldSorts, WorkedExamples)
     }
 }
 
-// Field comparisons written independently of the library.
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - ('a' - 'A'));
-    return s;
-}
-
+// Field comparisons written independently of the library (upper from testutil).
 std::vector<int> rank_words(const std::string& s)
 {
     std::vector<int> words;

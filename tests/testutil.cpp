@@ -147,3 +147,17 @@ std::string crlf_lines(const std::vector<std::string>& lines)
         s += l + "\r\n";
     return s;
 }
+
+std::string upper(std::string s)
+{
+    for (char& ch : s) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - ('a' - 'A'));
+    }
+    return s;
+}
+
+std::string announce(const std::string& in, const std::string& out)
+{
+    return "DELVEX v1.2: " + in + " ==> " + out + "\r\n";
+}

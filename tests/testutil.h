@@ -125,6 +125,13 @@ std::string runtime_text(const std::string& out);
 // Whether the POSIX shell and its tools (expand, sh) are there to compare with.
 bool have_posix_tools();
 
+// The text upper-cased as the program shows names: only a to z change.
+// Written apart from the string library, so it can serve as its oracle.
+std::string upper(std::string s);
+
+// The announcement the program writes before it copies, CR LF included.
+std::string announce(const std::string& in, const std::string& out);
+
 // Lines of the given texts, each ended with CR LF.
 std::string crlf_lines(const std::vector<std::string>& lines);
 
