@@ -8,7 +8,23 @@
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCC=... -DCXX=...
 #         [-DLINK_FLAGS=...] -P check.cmake
 cmake_policy(VERSION 3.16)
+
+# The version comes from the build's own project version: the headers'
+# macros and both libraries must give it.
+file(STRINGS ${BUILD_DIR}/CMakeCache.txt version_setting REGEX "^CMAKE_PROJECT_VERSION:")
+string(REGEX REPLACE "^[^=]*=" "" version "${version_setting}")
+if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "no major.minor.patch project version in ${BUILD_DIR}/CMakeCache.txt: '${version}'")
+endif()
+math(EXPR version_num "(${CMAKE_MATCH_1} << 16) | (${CMAKE_MATCH_2} << 8) | ${CMAKE_MATCH_3}" OUTPUT_FORMAT HEXADECIMAL)
+string(REGEX REPLACE "^0x" "" version_num "${version_num}")
+string(LENGTH "${version_num}" n)
+while(n LESS 6)
+  string(PREPEND version_num 0)
+  math(EXPR n "${n} + 1")
+endwhile()
 set(expected "word=out.prj rest= rest\nbase=hello\nipos=8\nnone=1 all=65535\nF1=f1 Up=88\n")
+string(APPEND expected "headers=${version} ${version} ${version_num}\nstrlib=${version} keys=${version}\n")
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
