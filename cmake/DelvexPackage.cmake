@@ -20,6 +20,14 @@ endif()
 # left out of a plain cmake --install (EXCLUDE_FROM_ALL); cpack installs each
 # component by name and so gets them.
 set(DELVEX_DEB_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/deb/changelog)
+# The packages take their version from the project; the changelog's newest
+# entry must name the same one.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DELVEX_DEB_CHANGELOG})
+file(STRINGS ${DELVEX_DEB_CHANGELOG} changelog_top LIMIT_COUNT 1)
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+if(NOT changelog_top MATCHES "^delvex \\(${version_pattern}(-[^)]*)?\\) ")
+  message(FATAL_ERROR "packaging/deb/changelog begins \"${changelog_top}\", not version ${PROJECT_VERSION}")
+endif()
 if(DELVEX_GZIP)
   set(changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
   add_custom_command(OUTPUT ${changelog_gz}
