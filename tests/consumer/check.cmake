@@ -154,3 +154,29 @@ foreach(kind IN LISTS kinds)
     check_program("${lang} consumer, pkg-config, ${kind}" ${program} ${kind})
   endforeach()
 endforeach()
+
+# The version functions answer from the library, not from the header a
+# program saw: compiled against headers that claim another version, the C
+# consumer still reads the libraries' own (the shared ones where built).
+set(other_include ${WORK_DIR}/other-version)
+file(COPY ${prefix}/include/delvex DESTINATION ${other_include})
+file(WRITE ${other_include}/delvex/version.h "#ifndef DELVEX_VERSION_H
+#define DELVEX_VERSION_H
+#define DELVEX_VERSION_MAJOR 99
+#define DELVEX_VERSION_MINOR 0
+#define DELVEX_VERSION_PATCH 1
+#define DELVEX_VERSION_NUM 0x630001
+#define DELVEX_VERSION_STRING \"99.0.1\"
+#define DELVEX_VERSION_SHORT \"99.0\"
+#endif
+")
+set(program ${WORK_DIR}/consumer-other-version)
+run("building the C consumer against headers of another version"
+    ${CC} -std=c99 -I${other_include} ${SOURCE_DIR}/main.c -o ${program} ${pc_flags} ${link_flags})
+run("running the C consumer built against headers of another version" ${program})
+set(want "headers=99.0.1 99.0.1 630001\nstrlib=${version} keys=${version}\n")
+string(FIND "${run_output}" "${want}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "built against version 99.0.1, the consumer printed\n${run_output}\nwithout\n${want}")
+endif()
+message(STATUS "ok: str_version and key_version give the libraries' own version")
