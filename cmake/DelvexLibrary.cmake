@@ -10,7 +10,13 @@
 # switches reach the library code the tests run.
 #
 # Public headers live in <folder>/include/delvex/, so the build tree and an
-# install both give #include <delvex/<name>.h>.
+# install both give #include <delvex/<name>.h>; the generated
+# <delvex/version.h> lives in the build tree's include/delvex/.
+set(DELVEX_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${DELVEX_GENERATED_INCLUDE_DIR}/delvex/version.h @ONLY)
+install(FILES ${DELVEX_GENERATED_INCLUDE_DIR}/delvex/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/delvex COMPONENT dev)
+
 function(delvex_add_library name)
   cmake_parse_arguments(L "" "" "SOURCES;PRIVATE_LIBS;PRIVATE_DEFINITIONS" ${ARGN})
   string(TOUPPER ${name} upper)
@@ -47,7 +53,8 @@ function(delvex_add_library name)
       CXX_VISIBILITY_PRESET hidden
       VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${target} PUBLIC
-      $<BUILD_INTERFACE:${include_dir}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+      $<BUILD_INTERFACE:${include_dir}> $<BUILD_INTERFACE:${DELVEX_GENERATED_INCLUDE_DIR}>
+      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
     target_link_libraries(${target} PRIVATE ${L_PRIVATE_LIBS} $<BUILD_INTERFACE:delvex::warnings>)
     target_compile_definitions(${target} PRIVATE ${L_PRIVATE_DEFINITIONS})
   endforeach()

@@ -1,7 +1,8 @@
 # Debian packages with cpack -G DEB (cmake/package.sh makes them the way
 # Debian builds: flags from dpkg-buildflags, prefix /usr, shared libraries on):
 #   delvex               the programs and their man pages
-#   libdelvex-dev        headers, static libraries, CMake package, delvex.pc
+#   libdelvex-dev        headers, static libraries, CMake package, delvex.pc,
+#                        the libraries' manual (section 3)
 #   libdelvex-strlib1    libdelvex_strlib.so.1   (only with BUILD_SHARED_LIBS)
 #   libdelvex-keys1      libdelvex_keys.so.1     (only with BUILD_SHARED_LIBS)
 # A shared library's package is named after its SONAME, as Debian's policy
@@ -19,6 +20,14 @@ endif()
 # left out of a plain cmake --install (EXCLUDE_FROM_ALL); cpack installs each
 # component by name and so gets them.
 set(DELVEX_DEB_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/deb/changelog)
+# The packages take their version from the project; the changelog's newest
+# entry must name the same one.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DELVEX_DEB_CHANGELOG})
+file(STRINGS ${DELVEX_DEB_CHANGELOG} changelog_top LIMIT_COUNT 1)
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+if(NOT changelog_top MATCHES "^delvex \\(${version_pattern}(-[^)]*)?\\) ")
+  message(FATAL_ERROR "packaging/deb/changelog begins \"${changelog_top}\", not version ${PROJECT_VERSION}")
+endif()
 if(DELVEX_GZIP)
   set(changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
   add_custom_command(OUTPUT ${changelog_gz}
@@ -65,7 +74,8 @@ buffers; the key library reads one keystroke as a PC key code and asks
 yes/no questions on the console. Both are usable from C and C++.
 .
 This package holds the headers, the static libraries, the CMake package
-(find_package(delvex)) and the pkg-config file.")
+(find_package(delvex)), the pkg-config file and the manual pages
+(man 3 delvex_strlib, man 3 delvex_keys).")
 
 set(CPACK_DEBIAN_LIBSTRLIB_PACKAGE_NAME ${DELVEX_DEB_NAME_libstrlib})
 set(CPACK_DEBIAN_LIBSTRLIB_PACKAGE_SECTION libs)

@@ -65,8 +65,8 @@ int find_trigger()
         str_ncopy(out_path, out_name, kMaxOutName);
     Stream* err = stream_stderr();
     char shown_in[SHOWN_ROOM], shown_out[SHOWN_ROOM];
-    stream_printf(err, "DELVEX v1.2: %s ==> %s\n", shown_name(err, in_name, shown_in),
-                  shown_name(err, out_name, shown_out));
+    stream_printf(err, "DELVEX v" DELVEX_VERSION_SHORT ": %s ==> %s\n",
+                  shown_name(err, in_name, shown_in), shown_name(err, out_name, shown_out));
     return 1;
 }
 

@@ -34,7 +34,7 @@ namespace {
 const char kStdoutName[] = "standard output";
 
 const char* const kUsageText[] = {
-    "DELVEX v1.2 - Extract project file from C source",
+    "DELVEX v" DELVEX_VERSION_SHORT " - Extract project file from C source",
     "Usage  : DELVEX infile[.ext] [/option... [...]]",
     "Default: .ext = .C",
     "Options: /H Send this help text to (redirected) output.",
@@ -66,7 +66,7 @@ int answer_long_option(int which)
     if (which == LONG_HELP)
         show_usage();
     else
-        stream_printf(msg_stream, "DELVEX v1.2\n");
+        stream_printf(msg_stream, "DELVEX v" DELVEX_VERSION_SHORT "\n");
     run_status = flush_standard_output() ? ST_OK : ST_WRITE;
     return run_status;
 }

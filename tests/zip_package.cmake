@@ -17,7 +17,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${zips} OUTPUT_VARIABLE listi
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cannot list ${zips}")
 endif()
-foreach(entry bin/delvex.exe bin/keycodes.exe include/delvex/strlib.h include/delvex/keys.h
+foreach(entry bin/delvex.exe bin/keycodes.exe include/delvex/strlib.h include/delvex/keys.h include/delvex/version.h
         lib/libdelvex_strlib.a lib/libdelvex_keys.a lib/libdelvex_platform.a
         lib/cmake/delvex/delvexConfig.cmake README.md)
   if(NOT listing MATCHES "/${entry}\n")

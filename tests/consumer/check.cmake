@@ -8,7 +8,23 @@
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DCC=... -DCXX=...
 #         [-DLINK_FLAGS=...] -P check.cmake
 cmake_policy(VERSION 3.16)
+
+# The version comes from the build's own project version: the headers'
+# macros and both libraries must give it.
+file(STRINGS ${BUILD_DIR}/CMakeCache.txt version_setting REGEX "^CMAKE_PROJECT_VERSION:")
+string(REGEX REPLACE "^[^=]*=" "" version "${version_setting}")
+if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "no major.minor.patch project version in ${BUILD_DIR}/CMakeCache.txt: '${version}'")
+endif()
+math(EXPR version_num "(${CMAKE_MATCH_1} << 16) | (${CMAKE_MATCH_2} << 8) | ${CMAKE_MATCH_3}" OUTPUT_FORMAT HEXADECIMAL)
+string(REGEX REPLACE "^0x" "" version_num "${version_num}")
+string(LENGTH "${version_num}" n)
+while(n LESS 6)
+  string(PREPEND version_num 0)
+  math(EXPR n "${n} + 1")
+endwhile()
 set(expected "word=out.prj rest= rest\nbase=hello\nipos=8\nnone=1 all=65535\nF1=f1 Up=88\n")
+string(APPEND expected "headers=${version} ${version} ${version_num}\nstrlib=${version} keys=${version}\n")
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -138,3 +154,29 @@ foreach(kind IN LISTS kinds)
     check_program("${lang} consumer, pkg-config, ${kind}" ${program} ${kind})
   endforeach()
 endforeach()
+
+# The version functions answer from the library, not from the header a
+# program saw: compiled against headers that claim another version, the C
+# consumer still reads the libraries' own (the shared ones where built).
+set(other_include ${WORK_DIR}/other-version)
+file(COPY ${prefix}/include/delvex DESTINATION ${other_include})
+file(WRITE ${other_include}/delvex/version.h "#ifndef DELVEX_VERSION_H
+#define DELVEX_VERSION_H
+#define DELVEX_VERSION_MAJOR 99
+#define DELVEX_VERSION_MINOR 0
+#define DELVEX_VERSION_PATCH 1
+#define DELVEX_VERSION_NUM 0x630001
+#define DELVEX_VERSION_STRING \"99.0.1\"
+#define DELVEX_VERSION_SHORT \"99.0\"
+#endif
+")
+set(program ${WORK_DIR}/consumer-other-version)
+run("building the C consumer against headers of another version"
+    ${CC} -std=c99 -I${other_include} ${SOURCE_DIR}/main.c -o ${program} ${pc_flags} ${link_flags})
+run("running the C consumer built against headers of another version" ${program})
+set(want "headers=99.0.1 99.0.1 630001\nstrlib=${version} keys=${version}\n")
+string(FIND "${run_output}" "${want}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "built against version 99.0.1, the consumer printed\n${run_output}\nwithout\n${want}")
+endif()
+message(STATUS "ok: str_version and key_version give the libraries' own version")

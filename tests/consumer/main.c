@@ -19,5 +19,8 @@ int main(void)
     printf("ipos=%d\n", (int)str_ipos("Project File", "FILE"));
     printf("none=%d all=%d\n", none == STR_NOT_FOUND, (int)STR_ALL);
     printf("F1=%02x Up=%02x\n", ext_key_table[0x3B], ext_key_table[0x48]);
+    printf("headers=%d.%d.%d %s %06x\n", DELVEX_VERSION_MAJOR, DELVEX_VERSION_MINOR,
+           DELVEX_VERSION_PATCH, DELVEX_VERSION_STRING, (unsigned)DELVEX_VERSION_NUM);
+    printf("strlib=%s keys=%s\n", str_version(), key_version());
     return 0;
 }

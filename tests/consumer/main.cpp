@@ -19,5 +19,8 @@ int main()
     str_size none = str_pos("abc", "x");
     std::printf("none=%d all=%d\n", none == STR_NOT_FOUND, static_cast<int>(STR_ALL));
     std::printf("F1=%02x Up=%02x\n", ext_key_table[0x3B], ext_key_table[0x48]);
+    std::printf("headers=%d.%d.%d %s %06x\n", DELVEX_VERSION_MAJOR, DELVEX_VERSION_MINOR,
+                DELVEX_VERSION_PATCH, DELVEX_VERSION_STRING, static_cast<unsigned>(DELVEX_VERSION_NUM));
+    std::printf("strlib=%s keys=%s\n", str_version(), key_version());
     return 0;
 }

@@ -9,6 +9,8 @@
 #ifndef DELVEX_KEYS_H
 #define DELVEX_KEYS_H
 
+#include <delvex/version.h>
+
 #include <stdint.h>
 
 // What the shared library exports; everything else in it stays hidden.
@@ -61,6 +63,11 @@ DELVEX_KEYS_API int16_t ask_ja_nee(const char* prompt);
 // Writes " CR:" and waits for Enter (0x0D), then writes CR LF. Returns
 // also when console input ends.
 DELVEX_KEYS_API void wait_enter(void);
+
+// The version this library was built as ("1.2.0"), which can differ from the
+// DELVEX_VERSION_STRING a program was compiled with when it runs with another
+// shared library. The same major version keeps the interface.
+DELVEX_KEYS_API const char* key_version(void);
 
 #ifdef __cplusplus
 }

@@ -20,6 +20,8 @@
 #ifndef DELVEX_STRLIB_H
 #define DELVEX_STRLIB_H
 
+#include <delvex/version.h>
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -357,6 +359,15 @@ DELVEX_STRLIB_API void str_release(char** handle);
 // and returns it; with the heap exhausted *handle is NULL and NULL is
 // returned. src must not be the string *handle holds.
 DELVEX_STRLIB_API char* str_reassign(char** handle, const char* src);
+
+// ---------------------------------------------------------------------------
+// Version (version.cpp)
+// ---------------------------------------------------------------------------
+
+// The version this library was built as ("1.2.0"), which can differ from the
+// DELVEX_VERSION_STRING a program was compiled with when it runs with another
+// shared library. The same major version keeps the interface.
+DELVEX_STRLIB_API const char* str_version(void);
 
 #ifdef __cplusplus
 }
