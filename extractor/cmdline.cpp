@@ -5,13 +5,6 @@
 
 #include <cstring>
 
-const char* const syntax_msg[4] = {
-    "",
-    "Invalid option",
-    "Extra file name",
-    "Empty file name",
-};
-
 namespace {
 
 // Both names get the default extension when the file part of the name holds

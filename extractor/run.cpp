@@ -32,6 +32,13 @@ const char* const status_msg[6] = {
     "Write error",
 };
 
+const char* const syntax_msg[4] = {
+    "",
+    "Invalid option",
+    "Extra file name",
+    "Empty file name",
+};
+
 namespace {
 
 // How reports name standard output, which has no file name of its own.

@@ -467,6 +467,21 @@ TEST(CommandLine, AnswersIntoAFullOrClosedStandardOutput)
             EXPECT_EQ(r.err, "DELVEX - Write error: standard output\r\n");
         }
     }
+    // With every standard stream closed a run still does its work: the block
+    // alone goes into the destination, and a closed standard input answers N.
+    dir.write("foo.c", "[ PROJECT FILE: out.prj\n  new\n]\n");
+    for (const char* yes : {"-y", "/Y"}) {
+        SCOPED_TRACE(yes);
+        dir.write("out.prj", "old\r\n");
+        RunResult r = run_program("/bin/sh", {"-c", "exec \"$0\" foo \"$1\" <&- >&- 2>&-", delvex_path(), yes},
+                                  dir.path());
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(dir.read("out.prj"), "new\r\n");
+    }
+    dir.write("out.prj", "old\r\n");
+    RunResult asked = run_program("/bin/sh", {"-c", "exec \"$0\" foo <&- >&- 2>&-", delvex_path()}, dir.path());
+    EXPECT_EQ(asked.exit_code, 0);
+    EXPECT_EQ(dir.read("out.prj"), "old\r\n");
 }
 
 // Absolute paths are names, and every option spelling is still an option.
