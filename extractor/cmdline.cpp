@@ -19,6 +19,41 @@ void add_default_extension()
     str_ncopy(str_end(in_path), ".c", 2);
 }
 
+void refuse(int reason, const char* arg)
+{
+    run_status = ST_SYNTAX;
+    syntax_reason = reason;
+    syntax_arg = arg;
+}
+
+// The Linux spellings: -y and -P, in either case and grouped (-yP), and
+// --yes and --absolute-names written exactly so. As with the DOS letters, a
+// flag is set as soon as its letter is read.
+void parse_dash_option(const char* arg)
+{
+    if (arg[1] == '-') {
+        if (std::strcmp(arg, "--yes") == 0)
+            opt_yes = 1;
+        else if (std::strcmp(arg, "--absolute-names") == 0)
+            opt_absolute = 1;
+        else
+            refuse(SYNTAX_OPTION, arg);
+        return;
+    }
+    for (const char* p = arg + 1; *p; ++p) {
+        switch (*p) {
+        case 'y': case 'Y': opt_yes = 1; break;
+        case 'p': case 'P': opt_absolute = 1; break;
+        default: refuse(SYNTAX_OPTION, arg); return;
+        }
+    }
+}
+
+bool is_dash_option(const char* arg)
+{
+    return arg[0] == '-' && arg[1] != '\0'; // "-" alone is a name
+}
+
 } // namespace
 
 const char* last_component(const char* name)
@@ -34,9 +69,12 @@ const char* last_component(const char* name)
 int find_long_option(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0)
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--") == 0)
+            break;
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0)
             return LONG_HELP;
-        if (std::strcmp(argv[i], "--version") == 0)
+        if (std::strcmp(arg, "--version") == 0)
             return LONG_VERSION;
     }
     return LONG_NONE;
@@ -44,21 +82,38 @@ int find_long_option(int argc, char** argv)
 
 void parse_args(int argc, char** argv)
 {
+    opt_long = find_long_option(argc, argv);
+    if (opt_long != LONG_NONE)
+        return;
     int names = 0;
+    bool options_ended = false;
     char work[ARG_ROOM];
     for (int i = 1; i < argc && run_status == ST_OK; ++i) {
+        const char* arg = argv[i];
+        if (!options_ended && is_dash_option(arg)) {
+            if (std::strcmp(arg, "--") == 0)
+                options_ended = true;
+            else
+                parse_dash_option(arg);
+            continue;
+        }
         // An argument longer than any path the system opens is cut to that.
-        str_upcase(str_ncopy(work, argv[i], ARG_ROOM - 1));
+        str_upcase(str_ncopy(work, arg, ARG_ROOM - 1));
         // A slash starts options, unless it starts an absolute path such as
         // /home/... (no directory at the root is called like an option).
-        if (str_chat(work, 0) == '/' && !filename_is_absolute(argv[i])) {
+        if (!options_ended && str_chat(work, 0) == '/' && !filename_is_absolute(arg)) {
             parse_options(work);
+            if (run_status != ST_OK)
+                refuse(SYNTAX_OPTION, arg);
+        } else if (str_empty(work)) {
+            // Taken as a name, it would read the hidden file ".c".
+            refuse(SYNTAX_EMPTY_NAME, arg);
         } else if (names == 1) {
-            run_status = ST_SYNTAX;
+            refuse(SYNTAX_EXTRA_NAME, arg);
         } else {
             ++names;
             str_ncopy(in_name, work, ARG_ROOM - 1);
-            str_ncopy(in_path, argv[i], ARG_ROOM - 1);
+            str_ncopy(in_path, arg, ARG_ROOM - 1);
         }
     }
     if (run_status != ST_OK)
@@ -82,6 +137,7 @@ void parse_options(char* work)
             switch (str_popch(work)) {
             case 'H': opt_help = 1; break;
             case 'Y': opt_yes = 1; break;
+            case 'P': opt_absolute = 1; break;
             case '/': next_group = true; break;
             default: run_status = ST_SYNTAX; break;
             }

@@ -18,6 +18,10 @@ char out_path[NAME_ROOM];
 std::uint16_t out_open;
 std::uint16_t opt_help;
 std::uint16_t opt_yes;
+std::uint16_t opt_absolute;
+int opt_long;
+int syntax_reason;
+const char* syntax_arg;
 
 const char* const status_msg[6] = {
     "",
@@ -26,6 +30,13 @@ const char* const status_msg[6] = {
     "File creation error",
     "Read error",
     "Write error",
+};
+
+const char* const syntax_msg[4] = {
+    "",
+    "Invalid option",
+    "Extra file name",
+    "Empty file name",
 };
 
 namespace {
@@ -39,6 +50,7 @@ const char* const kUsageText[] = {
     "Default: .ext = .C",
     "Options: /H Send this help text to (redirected) output.",
     "         /Y Overwrite any existing project file without confirmation.",
+    "         /P Allow a project file name that leads outside the current directory.",
     "",
     "The input file is scanned for project file information in the format:",
     "  [ PROJECT FILE: filename.ext",
@@ -57,28 +69,51 @@ const char* const kUsageText[] = {
     "the program asks for confirmation to overwrite the existing file.",
 };
 
-// --help and --version answer on standard output and end the run with status
-// 0. A standard output that does not take the answer is a write error, so a
-// script never mistakes a lost answer for one given.
-int answer_long_option(int which)
+// What --help adds to the usage text: the spellings a Linux user types.
+const char* const kLinuxSpellings[] = {
+    "",
+    "Linux spellings: -y or --yes for /Y, -P or --absolute-names for /P;",
+    "letters in either case, and grouped (-yP). -h, -H or --help prints this",
+    "text and --version the version, both with status 0. After -- every",
+    "argument is a file name.",
+};
+
+// One report line, "DELVEX - <message>: <name>".
+void report(Stream* s, const char* message, const char* name)
 {
-    msg_stream = stream_stdout();
-    if (which == LONG_HELP)
-        show_usage();
-    else
-        stream_printf(msg_stream, "DELVEX v" DELVEX_VERSION_SHORT "\n");
-    run_status = flush_standard_output() ? ST_OK : ST_WRITE;
-    return run_status;
+    char shown[SHOWN_ROOM];
+    stream_printf(s, "DELVEX - %s: %s\n", message, shown_name(s, name, shown));
+}
+
+// The line before the usage text that says why the command line was
+// refused. The argument is shown as far as the parser looked at it.
+void show_syntax_reason()
+{
+    if (syntax_reason == SYNTAX_NONE)
+        return;
+    if (str_empty(syntax_arg)) {
+        stream_printf(msg_stream, "DELVEX - %s\n", syntax_msg[syntax_reason]);
+        return;
+    }
+    char arg[NAME_ROOM];
+    report(msg_stream, syntax_msg[syntax_reason], str_ncopy(arg, syntax_arg, ARG_ROOM - 1));
+}
+
+// 1 when everything written to standard output went out.
+int standard_output_took_all()
+{
+    Stream* out = stream_stdout();
+    return stream_flush(out) == 0 && !stream_error(out);
 }
 
 } // namespace
 
 int run_extractor(int argc, char** argv)
 {
-    if (int which = find_long_option(argc, argv))
-        return answer_long_option(which);
     init_run(argc, argv);
-    if (run_status == ST_OK && find_trigger() && confirm_overwrite())
+    if (opt_long != LONG_NONE)
+        answer_long_option();
+    else if (run_status == ST_OK && find_trigger() && confirm_overwrite())
         copy_block();
     finish_run();
     return run_status;
@@ -95,9 +130,25 @@ void init_run(int argc, char** argv)
     out_open = 0;
     opt_help = 0;
     opt_yes = 0;
+    opt_absolute = 0;
+    opt_long = LONG_NONE;
+    syntax_reason = SYNTAX_NONE;
+    syntax_arg = nullptr;
     parse_args(argc, argv);
-    if (run_status == ST_OK)
+    if (run_status == ST_OK && opt_long == LONG_NONE)
         open_input();
+}
+
+void answer_long_option()
+{
+    msg_stream = stream_stdout();
+    if (opt_long == LONG_VERSION) {
+        stream_printf(msg_stream, "DELVEX v" DELVEX_VERSION_SHORT "\n");
+        return;
+    }
+    show_usage();
+    for (const char* line : kLinuxSpellings)
+        stream_printf(msg_stream, "%s\n", line);
 }
 
 void finish_run()
@@ -106,29 +157,28 @@ void finish_run()
         close_input();
     if (out_open)
         close_output();
+    // The answer to --help or --version is the run's output: a standard
+    // output that does not take it is a write error, so a script never
+    // mistakes a lost answer for one given.
+    const bool answer_lost = opt_long != LONG_NONE && !standard_output_took_all();
+    if (answer_lost)
+        run_status = ST_WRITE;
     if (run_status == ST_OK)
         return;
     select_msg_stream();
     if (run_status == ST_SYNTAX) {
+        show_syntax_reason();
         show_usage();
         // The help text asked for with /H is the run's one output: a failure
         // to write it is said, though the status stays 1.
-        if (msg_stream == stream_stdout())
-            flush_standard_output();
+        if (msg_stream == stream_stdout() && !standard_output_took_all())
+            report(stream_stderr(), status_msg[ST_WRITE], kStdoutName);
         return;
     }
-    const char* name = (run_status == ST_NOT_FOUND || run_status == ST_READ) ? in_name : out_name;
-    char shown[SHOWN_ROOM];
-    stream_printf(msg_stream, "DELVEX - %s: %s\n", status_msg[run_status], shown_name(msg_stream, name, shown));
-}
-
-int flush_standard_output()
-{
-    Stream* out = stream_stdout();
-    if (stream_flush(out) == 0 && !stream_error(out))
-        return 1;
-    stream_printf(stream_stderr(), "DELVEX - %s: %s\n", status_msg[ST_WRITE], kStdoutName);
-    return 0;
+    const char* name = answer_lost ? kStdoutName
+                       : (run_status == ST_NOT_FOUND || run_status == ST_READ) ? in_name
+                                                                               : out_name;
+    report(msg_stream, status_msg[run_status], name);
 }
 
 const char* shown_name(Stream* s, const char* name, char* room)

@@ -48,6 +48,12 @@ extern char out_path[NAME_ROOM];  // the name opened
 extern std::uint16_t out_open;
 extern std::uint16_t opt_help;
 extern std::uint16_t opt_yes;
+extern std::uint16_t opt_absolute; // P: a trigger-line name may lead outside the current directory
+extern int opt_long;               // LONG_HELP or LONG_VERSION: the run only answers it
+// Why the command line was refused, said before the usage text: the
+// SYNTAX_ code and the argument as typed (in argv, which outlives the run).
+extern int syntax_reason;
+extern const char* syntax_arg;
 
 extern const char* const status_msg[6];
 
@@ -57,23 +63,26 @@ extern const char* const status_msg[6];
 // Run driver and report.
 int run_extractor(int argc, char** argv); // the whole run; returns the exit code
 void init_run(int argc, char** argv);     // ST_OK; ST_SYNTAX, ST_NOT_FOUND (its steps)
-void finish_run();                        // ST_WRITE (through close_output)
+void finish_run();                        // ST_WRITE (close_output, or a lost answer)
 void select_msg_stream();
 void show_usage();
-// Writes out what is held for standard output. 1 when everything written to
-// it went out; otherwise reports "DELVEX - Write error: standard output" on
-// standard error and returns 0. The status is the caller's to set.
-int flush_standard_output();
+// Writes the answer to opt_long on standard output; finish_run reports it
+// lost.
+void answer_long_option();
 // name as it may be written to s: unchanged for a file or pipe; for a
 // terminal, a copy in room (SHOWN_ROOM bytes) with each control byte
 // (0x00-0x1F, 0x7F) in caret notation (ESC as ^[, DEL as ^?).
 const char* shown_name(Stream* s, const char* name, char* room);
 
-// Command line.
+// Command line. Options are DOS letters after a slash (/Y, /HY, /H/Y) or
+// their Linux spellings (-y, --yes, -yP); an argument "--" ends the options.
 void parse_args(int argc, char** argv); // ST_SYNTAX
 void parse_options(char* work);         // ST_SYNTAX
-// The options every Linux tool has. Each acts alone, wherever it stands and
-// whatever else is given; the first one on the command line decides.
+enum { SYNTAX_NONE, SYNTAX_OPTION, SYNTAX_EXTRA_NAME, SYNTAX_EMPTY_NAME };
+extern const char* const syntax_msg[4];
+// The options that only answer: --help (also -h and -H) and --version. Each
+// acts alone, wherever it stands before "--" and whatever else is given;
+// the first one on the command line decides.
 enum { LONG_NONE, LONG_HELP, LONG_VERSION };
 int find_long_option(int argc, char** argv);
 // The last component of a name: what follows its last '\' or '/'.

@@ -6,6 +6,7 @@
 
 #include "delvex/keys.h"
 #include "pckeys.h"
+#include "stream.h"
 
 namespace {
 
@@ -54,30 +55,64 @@ void name_of(unsigned char code, char* buf, std::size_t size)
 }
 
 const char kUsage[] =
-    "usage: keycodes [--help]\n"
+    "usage: keycodes [-h | --help | --version]\n"
     "Prints the key code of each key pressed, in hexadecimal, with the key's\n"
     "name. q or the end of input ends it. See keycodes(1).\n";
+
+const char kVersion[] = "keycodes (delvex) " DELVEX_VERSION_SHORT "\n";
+
+// A standard output that was closed at start-up holds the null device, which
+// would take every byte and lose it.
+bool stdout_closed;
+
+// Writes text to standard output at once; false when it did not all go out.
+bool put(const char* text)
+{
+    return !stdout_closed && std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+// Output that cannot be written is a failure, not a silent loss.
+int write_error()
+{
+    std::fputs("keycodes: write error: standard output\n", stderr);
+    return 1;
+}
+
+int usage_error(const char* why, const char* arg)
+{
+    std::fprintf(stderr, "keycodes: %s: %s\n", why, arg);
+    std::fputs(kUsage, stderr);
+    return 1;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    stdout_closed = stream_guard_standard() & (1 << 1);
     if (argc > 1) {
-        // --help is an answer and goes to stdout; anything else is a mistake.
-        bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
-        std::fputs(kUsage, help ? stdout : stderr);
-        return help ? 0 : 1;
+        const char* arg = argv[1];
+        const char* answer = std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 ? kUsage
+                             : std::strcmp(arg, "--version") == 0                          ? kVersion
+                                                                                          : nullptr;
+        if (!answer)
+            return usage_error("invalid argument", arg);
+        if (argc > 2)
+            return usage_error("extra argument", argv[2]);
+        return put(answer) ? 0 : write_error();
     }
-    std::printf("Press keys to see their key codes; q ends.\n");
-    std::fflush(stdout);
+    if (!put("Press keys to see their key codes; q ends.\n"))
+        return write_error();
     for (;;) {
         unsigned char code = get_key();
         if ((code == 0 && key_input_ended()) || code == 'q')
             break;
         char name[48];
         name_of(code, name, sizeof name);
-        std::printf("%02X  %s\n", code, name);
-        std::fflush(stdout);
+        char line[64];
+        std::snprintf(line, sizeof line, "%02X  %s\n", code, name);
+        if (!put(line))
+            return write_error();
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // The operating system's file calls the text streams are built on, one
 // implementation per system (platform/posix/, platform/windows/). A file is
 // a small non-negative descriptor; -1 means failure. The descriptors of the
-// standard streams are 0, 1 and 2 on every system.
+// standard streams are 0, 1 and 2 on every system. Reading, writing and
+// asking about descriptor -1 fail (no terminal, no file).
 #ifndef DELVEX_PLATFORM_FILE_H
 #define DELVEX_PLATFORM_FILE_H
 
@@ -47,7 +48,8 @@ int file_names(const char* name, int fd);
 int file_entry_exists(const char* name);
 
 // Puts the null device on each standard descriptor 0, 1 and 2 that is
-// closed, so that no file opened later takes its place.
-void file_guard_standard();
+// closed, so that no file opened later takes its place. Returns which were
+// closed: bit (1 << fd) for each.
+int file_guard_standard();
 
 #endif

@@ -198,7 +198,12 @@ int stream_file_exists(const char* name)
     return file_entry_exists(name);
 }
 
-void stream_guard_standard()
+int stream_guard_standard()
 {
-    file_guard_standard();
+    int closed = file_guard_standard();
+    if (closed & (1 << std_out.fd))
+        std_out.fd = -1;
+    if (closed & (1 << std_err.fd))
+        std_err.fd = -1;
+    return closed;
 }

@@ -95,7 +95,9 @@ int stream_is_terminal(const Stream* s);
 
 // Opens /dev/null on each of the standard descriptors 0, 1 and 2 that is
 // closed, so that no file opened later takes its place: a closed standard
-// input then reads as empty. Called first thing at start-up.
-void stream_guard_standard();
+// input then reads as empty. A standard stream whose descriptor was closed
+// keeps none: every write to it fails, as on a full disk. Called first thing
+// at start-up; returns which were closed, bit (1 << fd) for each.
+int stream_guard_standard();
 
 #endif

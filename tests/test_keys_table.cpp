@@ -130,28 +130,56 @@ TEST(GetKeyRedirected, TakesBytesAsTheyComeWithZeroAnnouncingAScanCode)
     }
 }
 
-// --help answers without reading a key: the keys waiting in the input must
-// not show up. Any other argument is a mistake, reported on stderr.
-TEST(KeycodesArguments, HelpPrintsUsageAndReadsNoKeys)
+// --help, -h and --version answer without reading a key: the keys waiting
+// in the input must not show up. Any other argument is a mistake, said on
+// stderr before the usage text.
+TEST(KeycodesArguments, AnswersReadNoKeys)
 {
+    const std::string usage = "usage: keycodes [-h | --help | --version]\n";
     struct Case {
         std::vector<std::string> args;
         int want_exit;
-        bool usage_on_stdout;
+        std::string out_starts; // "" for no output at all
+        std::string err_starts;
     } cases[] = {
-        {{"--help"}, 0, true},
-        {{"-x"}, 1, false},
-        {{"--help", "--help"}, 1, false},
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, "keycodes (delvex) 1.2\n", ""},
+        {{"-x"}, 1, "", "keycodes: invalid argument: -x\n" + usage},
+        {{"-H"}, 1, "", "keycodes: invalid argument: -H\n" + usage},
+        {{"--help", "--help"}, 1, "", "keycodes: extra argument: --help\n" + usage},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " (" + std::to_string(c.args.size()) + " arguments)");
         RunResult r = run_program(KEYCODES_BIN, c.args, dir.path(), "ab", 10);
         EXPECT_EQ(r.exit_code, c.want_exit);
-        const std::string usage = runtime_text(c.usage_on_stdout ? r.out : r.err);
-        EXPECT_EQ(usage.rfind("usage: keycodes [--help]\n", 0), 0u) << usage;
-        EXPECT_EQ((c.usage_on_stdout ? r.err : r.out), "");
+        const std::string out = runtime_text(r.out);
+        const std::string err = runtime_text(r.err);
+        EXPECT_EQ(out.rfind(c.out_starts, 0), 0u) << out;
+        EXPECT_EQ(out.empty(), c.out_starts.empty()) << out;
+        EXPECT_EQ(err.rfind(c.err_starts, 0), 0u) << err;
+        EXPECT_EQ(err.empty(), c.err_starts.empty()) << err;
         EXPECT_EQ(r.out.find("61  'a'"), std::string::npos);
+    }
+}
+
+// Output that is lost is a failure: into a full device or a closed standard
+// output, every answer and the key codes themselves end with status 1 and a
+// report on stderr.
+TEST(KeycodesArguments, LostOutputIsAFailure)
+{
+    if (!have_posix_tools())
+        GTEST_SKIP() << "no shell and /dev/full here to give the program a full or closed standard output";
+    TempDir dir;
+    for (const char* redirect : {">/dev/full", ">&-"}) {
+        for (const char* arg : {"--help", "-h", "--version", ""}) {
+            SCOPED_TRACE(std::string(redirect) + " " + arg);
+            const std::string script = std::string("exec \"$0\" $1 ") + redirect;
+            RunResult r = run_program("/bin/sh", {"-c", script, KEYCODES_BIN, arg}, dir.path(), "ab", 10);
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(r.err, "keycodes: write error: standard output\n");
+        }
     }
 }
 

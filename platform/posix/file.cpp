@@ -99,21 +99,24 @@ int file_entry_exists(const char* name)
     return S_ISDIR(st.st_mode) || (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : 1;
 }
 
-void file_guard_standard()
+int file_guard_standard()
 {
     // A descriptor that is open makes fcntl succeed; each closed one gets
     // /dev/null, or failing that the root directory, which reads and writes
     // nothing: no file opened later can then take its place.
+    int closed = 0;
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
+        closed |= 1 << fd;
         int got = ::open("/dev/null", O_RDWR);
         if (got < 0)
             got = ::open("/", O_RDONLY | O_DIRECTORY);
         // open takes the lowest free descriptor, which is fd itself.
         if (got >= 0 && got != fd) {
             ::close(got);
-            return;
+            break;
         }
     }
+    return closed;
 }

@@ -16,7 +16,8 @@ const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HANDLE handle_of(int fd)
 {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    // The runtime may take -1 for a fault in the program and end it.
+    return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
 // Opens with every sharing mode, as POSIX opens do: another open of the same
@@ -132,18 +133,21 @@ int file_entry_exists(const char* name)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
-void file_guard_standard()
+int file_guard_standard()
 {
     // A GUI-less start can leave a standard descriptor without a handle.
+    int closed = 0;
     for (int fd = 0; fd <= 2; ++fd) {
         if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2)
             continue;
+        closed |= 1 << fd;
         int got = _open("NUL", _O_RDWR);
         if (got >= 0 && got != fd) {
             _dup2(got, fd);
             _close(got);
         }
     }
+    return closed;
 }
 
 // As on POSIX: "/name..." is a path when \name is a directory at the root of
