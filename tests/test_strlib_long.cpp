@@ -54,7 +54,7 @@ std::string first_difference(const std::string& got, const std::string& want)
 {
     if (got == want)
         return "same";
-    auto d = std::mismatch(got.begin(), got.begin() + static_cast<long>(std::min(got.size(), want.size())),
+    auto d = std::mismatch(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), want.size())),
                            want.begin());
     return "lengths " + std::to_string(got.size()) + " and " + std::to_string(want.size()) +
            ", first difference at " + std::to_string(d.first - got.begin());

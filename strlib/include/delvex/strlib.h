@@ -103,8 +103,9 @@ DELVEX_STRLIB_API char str_chat(const char* s, str_size pos);
 DELVEX_STRLIB_API char str_popch(char* s);
 
 // Removes up to n bytes at pos; pos at or past the end changes nothing.
-// "abcdef", 1, 2 -> "adef"; "abcdef", 4, STR_ALL -> "abcd". Past the
-// length limit n counts as given: STR_ALL removes 65,535 bytes. Returns s.
+// "abcdef", 1, 2 -> "adef"; "abcdef", 4, STR_ALL -> "abcd". In a longer
+// string n counts as given: STR_ALL removes at most 65,535 bytes, not
+// always the whole tail. Returns s.
 DELVEX_STRLIB_API char* str_delete(char* s, str_size pos, str_size n);
 
 // dst = the first min(n, strlen(src)) bytes of src and a NUL; writes exactly
