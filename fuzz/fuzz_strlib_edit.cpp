@@ -1,6 +1,6 @@
 // Editing, padding and heap-held strings against plain std::string models
 // over the same inputs, with positions, counts and widths over their whole
-// 16-bit range. Every written block is exactly as large as the most the
+// 16-bit range and strings past the 65,534-byte limit. Every written block is exactly as large as the most the
 // operation may write, and the bytes of the block that the result does not
 // cover must keep their old contents.
 #define HARNESS_NAME "fuzz_strlib_edit"
@@ -108,8 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char c = static_cast<char>(in.byte());
     const str_size pos = in.u16();
     const str_size n = in.u16();
-    const std::string s = in.str();
-    const std::string t = in.str();
+    std::string s = in.str();
+    std::string t = in.str();
+    // The top bits of op stretch s (the string edited) and t (the string
+    // put in) past the limit.
+    if (op & 0x80)
+        s = past_limit(s, static_cast<uint8_t>(pos));
+    if (op & 0x40)
+        t = past_limit(t, static_cast<uint8_t>(n));
     const size_t len = s.size();
 
     switch (op % 14) {

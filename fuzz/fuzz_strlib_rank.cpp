@@ -1,6 +1,7 @@
 // Ranked comparison, the field sorts and the sound keys against plain
 // models over the same inputs, with counts and widths over their whole
-// 16-bit range and the heap made to refuse where the operations take from it.
+// 16-bit range, strings past the 65,534-byte limit (fuzz/run.sh raises
+// -max_len) and the heap made to refuse where the operations take from it.
 #define HARNESS_NAME "fuzz_strlib_rank"
 #include "heap_test.h"
 #include "delvex/strlib.h"
@@ -123,8 +124,15 @@ std::string ref_soundkey(const std::string& s, size_t n)
 
 typedef char* (*sort_fn)(char*, const char*, str_size);
 
-void check_sort(int kind, uint8_t mode, const std::string& s, str_size width)
+// The sorts take time with the square of the number of fields: a long
+// string with narrow fields is cut to this many, which wide fields over a
+// string past the limit never reach.
+constexpr size_t kMaxFields = 400;
+
+void check_sort(int kind, uint8_t mode, std::string s, str_size width)
 {
+    if (width != 0 && s.size() / width > kMaxFields)
+        s.resize(kMaxFields * width);
     static const sort_fn sorts[3] = {str_sort, str_isort, str_sort_ranked};
     static const char* const names[3] = {"str_sort", "str_isort", "str_sort_ranked"};
     const char* name = names[kind];
@@ -182,8 +190,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t op = in.byte();
     const uint16_t x = in.u16();
     const uint16_t y = in.u16();
-    const std::string s = in.str();
-    const std::string t = in.str();
+    std::string s = in.str();
+    std::string t = in.str();
+    // The top bit of op stretches s past the limit and gives t the same
+    // long start, so that the two differ, if at all, only behind it.
+    if (op & 0x80) {
+        s = past_limit(s, static_cast<uint8_t>(x));
+        t = s.substr(0, s.size() - std::min<size_t>(s.size(), x >> 8)) + t;
+    }
     // Counts and widths: mostly small, any 16-bit value otherwise.
     const str_size n = (op & 0x40) ? y : static_cast<str_size>(y % 9);
 

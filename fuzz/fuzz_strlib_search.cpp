@@ -1,5 +1,6 @@
 // Searching and positions against plain std::string models over the same
-// inputs, with positions and counts over their whole 16-bit range.
+// inputs, with positions and counts over their whole 16-bit range and
+// strings past the 65,534-byte limit (fuzz/run.sh raises -max_len).
 #define HARNESS_NAME "fuzz_strlib_search"
 #include "delvex/strlib.h"
 #include "strlib_fuzz.h"
@@ -28,7 +29,8 @@ size_t last_of(const std::string& s, const std::string& sub)
 size_t first_ch(const std::string& s, char c) { return c == 0 ? s.size() : s.find(c); }
 size_t last_ch(const std::string& s, char c) { return c == 0 ? s.size() : s.rfind(c); }
 
-str_size as_pos(size_t p) { return p == std::string::npos ? STR_NOT_FOUND : static_cast<str_size>(p); }
+// A hit at 65535 or beyond has no position and reads as none.
+str_size as_pos(size_t p) { return p < STR_NOT_FOUND ? static_cast<str_size>(p) : STR_NOT_FOUND; }
 
 } // namespace
 
@@ -39,8 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char c = static_cast<char>(in.byte());
     const str_size pos = in.u16();
     const str_size n = in.u16();
-    const std::string s = in.str();
+    std::string s = in.str();
     const std::string t = in.str();
+    // The top bit of op stretches s past the limit.
+    if (op & 0x80)
+        s = past_limit(s, static_cast<uint8_t>(n));
     GuardedBuf b(s), sub(t);
     auto ptr = [&](size_t p) -> char* { return p == std::string::npos ? nullptr : b.get() + p; };
 

@@ -30,6 +30,9 @@ else
   done
 fi
 
+# Room for a string past 65,535 bytes behind the few bytes of numbers that
+# each input starts with.
+long_len=70000
 artifacts="$build/fuzz/artifacts"
 mkdir -p "$artifacts"
 for h in "${harnesses[@]}"; do
@@ -39,6 +42,12 @@ for h in "${harnesses[@]}"; do
   extra=()
   # The whole run writes its messages on stderr; keep the fuzzer's output readable.
   [ "$h" = fuzz_run ] && extra+=(-close_fd_mask=2)
+  # The string library's positions and counts are 16-bit: its harnesses get
+  # inputs of any length up to past that limit from the first run on, not
+  # libFuzzer's default of 4096 bytes reached step by step.
+  case "$h" in
+    fuzz_strlib_*) extra+=(-max_len="$long_len" -len_control=0) ;;
+  esac
   echo "== $h: ${seconds}s"
   if ! "$build/fuzz/$h" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
        -artifact_prefix="$artifacts/" "${extra[@]}" "$corpus" "fuzz/corpus/$h" \

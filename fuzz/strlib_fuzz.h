@@ -43,6 +43,23 @@ struct FuzzInput {
     }
 };
 
+// s repeated until it is 65,536 + extra bytes long (s itself when empty): a
+// string past the library's 16-bit limit, with s's bytes on both sides of
+// position 65,535, from an input of a few bytes. Random inputs seldom hold
+// 64 KB without a NUL.
+inline std::string past_limit(const std::string& s, uint8_t extra)
+{
+    if (s.empty())
+        return s;
+    const size_t len = 65536 + size_t(extra);
+    std::string out;
+    out.reserve(len + s.size());
+    while (out.size() < len)
+        out += s;
+    out.resize(len);
+    return out;
+}
+
 inline bool ref_space(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 inline char ref_up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
 

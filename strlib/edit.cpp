@@ -26,6 +26,27 @@ char* append_byte(char* s, char c)
     return end + 1;
 }
 
+// Writes the k bytes at src over dst from pos on, as str_noverlay states.
+char* overlay_bytes(char* dst, const char* src, std::size_t pos, std::size_t k)
+{
+    std::size_t reach = pos + k;
+    std::size_t len = std::strlen(dst);
+    // Blanks bridge a gap between the end of dst and pos. The fill goes to
+    // pos + k - 1, not pos, so that an empty overlay past the end still
+    // leaves dst padded to pos - 1 bytes, as callers of this routine expect.
+    if (reach > 1 && len < reach - 1) {
+        std::memset(dst + len, ' ', reach - 1 - len);
+        len = reach - 1;
+        dst[len] = '\0';
+    }
+    if (k == 0)
+        return dst;
+    std::memcpy(dst + pos, src, k);
+    if (reach > len)
+        dst[reach] = '\0';
+    return dst;
+}
+
 } // namespace
 
 char* str_addch(char* s, char c)
@@ -92,28 +113,13 @@ char* str_ninsert(char* dst, const char* src, str_size pos, str_size n)
 
 char* str_overlay(char* dst, const char* src, str_size pos)
 {
-    return str_noverlay(dst, src, pos, STR_ALL);
+    // All of src, also past the 65535 bytes that STR_ALL would count.
+    return overlay_bytes(dst, src, pos, std::strlen(src));
 }
 
 char* str_noverlay(char* dst, const char* src, str_size pos, str_size n)
 {
-    std::size_t k = strnlen(src, n);
-    std::size_t reach = static_cast<std::size_t>(pos) + k;
-    std::size_t len = std::strlen(dst);
-    // Blanks bridge a gap between the end of dst and pos. The fill goes to
-    // pos + k - 1, not pos, so that an empty overlay past the end still
-    // leaves dst padded to pos - 1 bytes, as callers of this routine expect.
-    if (reach > 1 && len < reach - 1) {
-        std::memset(dst + len, ' ', reach - 1 - len);
-        len = reach - 1;
-        dst[len] = '\0';
-    }
-    if (k == 0)
-        return dst;
-    std::memcpy(dst + pos, src, k);
-    if (reach > len)
-        dst[reach] = '\0';
-    return dst;
+    return overlay_bytes(dst, src, pos, strnlen(src, n));
 }
 
 char* str_pad(char* s, char c, str_size width)

@@ -100,7 +100,8 @@ char* sort_fields(char* dst, const char* src, str_size width, field_cmp cmp)
         std::size_t k = left - pick < width ? left - pick : width;
         std::memcpy(out, work + pick, k);
         out += k;
-        str_delete(work, static_cast<str_size>(pick), width);
+        // The field may lie past 65535, where no str_size reaches it.
+        std::memmove(work + pick, work + pick + k, left - pick - k + 1);
         left -= k;
     }
     *out = '\0';

@@ -21,9 +21,14 @@ const char* last_byte(const char* p, char c, std::size_t n)
 #endif
 }
 
+// A hit at 65535 or beyond has no position of its own (65535 is the
+// not-found value), so it reads as no hit rather than as a wrapped one.
 str_size position_of(const char* s, const char* hit)
 {
-    return hit ? static_cast<str_size>(hit - s) : STR_NOT_FOUND;
+    if (!hit)
+        return STR_NOT_FOUND;
+    std::size_t pos = static_cast<std::size_t>(hit - s);
+    return pos < STR_NOT_FOUND ? static_cast<str_size>(pos) : STR_NOT_FOUND;
 }
 
 // The other case of an ASCII letter; any other byte is returned as is.
@@ -64,17 +69,21 @@ const char* last_folded(const char* s, char c)
     return later ? later : hit;
 }
 
-// Runs search over upper-cased heap copies of s and sub. A copy that cannot
-// be made gives STR_NOT_FOUND, which the caller cannot tell from a miss.
-str_size folded_search(const char* s, const char* sub, str_size (*search)(const char*, const char*))
+// Runs search over upper-cased heap copies of s and sub and returns the
+// same place in s. The hit travels as a pointer, not a position, so that it
+// stays right in a string of any length. A copy that cannot be made gives
+// NULL, which the caller cannot tell from a miss.
+char* folded_search(const char* s, const char* sub, char* (*search)(const char*, const char*))
 {
-    str_size result = STR_NOT_FOUND;
+    char* result = nullptr;
     char* s_copy = heap_dup_string(s);
     char* sub_copy = s_copy ? heap_dup_string(sub) : nullptr;
     if (sub_copy) {
         str_upcase(s_copy);
         str_upcase(sub_copy);
-        result = search(s_copy, sub_copy);
+        const char* hit = search(s_copy, sub_copy);
+        if (hit)
+            result = const_cast<char*>(s + (hit - s_copy));
     }
     str_release(&sub_copy);
     str_release(&s_copy);
@@ -145,24 +154,22 @@ str_size str_rpos(const char* s, const char* sub)
 
 str_size str_ipos(const char* s, const char* sub)
 {
-    return folded_search(s, sub, str_pos);
+    return position_of(s, str_ifind(s, sub));
 }
 
 char* str_ifind(const char* s, const char* sub)
 {
-    str_size pos = str_ipos(s, sub);
-    return pos == STR_NOT_FOUND ? nullptr : const_cast<char*>(s + pos);
+    return folded_search(s, sub, str_find);
 }
 
 str_size str_irpos(const char* s, const char* sub)
 {
-    return folded_search(s, sub, str_rpos);
+    return position_of(s, str_irfind(s, sub));
 }
 
 char* str_irfind(const char* s, const char* sub)
 {
-    str_size pos = str_irpos(s, sub);
-    return pos == STR_NOT_FOUND ? nullptr : const_cast<char*>(s + pos);
+    return folded_search(s, sub, str_rfind);
 }
 
 char* str_after(const char* s, const char* sub)

@@ -6,13 +6,29 @@
 //   operation writes (each contract says how much is written at most).
 // - Positions and counts are unsigned 16-bit (str_size). A position at or past
 //   the end and a count running past the end are clamped, never an error.
-//   STR_ALL (65535) as a count means "as many as there are".
+//   STR_ALL (65535) as a count means "as many as there are" in a string
+//   within the length limit below.
 // - A search that returns a position gives STR_NOT_FOUND (0xFFFF, the 16-bit
 //   -1) when it finds nothing; one that returns a pointer gives NULL.
 //   An empty substring is never found.
 // - White space is exactly 0x09, 0x0A, 0x0B, 0x0C, 0x0D and 0x20.
 // - Case folding touches only a-z / A-Z; bytes 0x80-0xFF equal only themselves.
 // - In-place operations return their string so that calls nest.
+// - Length limit: 65,534 bytes. A string that long or shorter is within
+//   every operation's reach, as each of its positions, its NUL's included,
+//   lies below STR_NOT_FOUND. A longer string may still be passed to any
+//   operation: none returns a wrapped position or count or scrambles or
+//   loses bytes, and each works on the whole string but for these rules
+//   (each contract below says where one applies):
+//   * A position at 65,535 or beyond cannot be returned: a search whose hit
+//     lies there answers STR_NOT_FOUND, even where an earlier match exists.
+//     The searches that return a pointer find such hits all the same.
+//   * Position, count and width arguments stay 16-bit: a position names one
+//     of the first 65,536 bytes, and STR_ALL (or any count of 65,535) is
+//     65,535 bytes, so it covers only part of a longer string. In particular
+//     STR_NOT_FOUND handed on as a position names byte 65,535 of such a
+//     string, not its end: test for it before using it.
+//   * Tab columns are 16-bit and wrap (see Tab layout).
 // - Operations that need working memory take it from the library's heap and
 //   release it before they return.
 //
@@ -81,6 +97,7 @@ DELVEX_STRLIB_API int str_empty(const char* s);
 DELVEX_STRLIB_API char* str_end(char* s);
 
 // The byte at pos, or 0 when pos is at or past the end ("ab", 5 -> 0).
+// Bytes past position 65,535 of a longer string cannot be read this way.
 DELVEX_STRLIB_API char str_chat(const char* s, str_size pos);
 
 // Removes and returns the first byte of s; 0 (s unchanged) when s is empty.
@@ -88,11 +105,14 @@ DELVEX_STRLIB_API char str_chat(const char* s, str_size pos);
 DELVEX_STRLIB_API char str_popch(char* s);
 
 // Removes up to n bytes at pos; pos at or past the end changes nothing.
-// "abcdef", 1, 2 -> "adef"; "abcdef", 4, STR_ALL -> "abcd". Returns s.
+// "abcdef", 1, 2 -> "adef"; "abcdef", 4, STR_ALL -> "abcd". In a longer
+// string n counts as given: STR_ALL removes at most 65,535 bytes, not
+// always the whole tail. Returns s.
 DELVEX_STRLIB_API char* str_delete(char* s, str_size pos, str_size n);
 
 // dst = the first min(n, strlen(src)) bytes of src and a NUL; writes exactly
-// that many bytes plus 1 and never reads src past n bytes. Returns dst.
+// that many bytes plus 1 and never reads src past n bytes, so at most
+// 65,535 bytes of a longer src. Returns dst.
 DELVEX_STRLIB_API char* str_ncopy(char* dst, const char* src, str_size n);
 
 // First occurrence of sub in s, or NULL (always for an empty sub).
@@ -109,12 +129,14 @@ DELVEX_STRLIB_API char* str_ltrim(char* s);
 // How many white-space bytes s starts with, looking at n bytes at most and
 // never past its NUL: "  ab", STR_ALL -> 2; " \t\n", 2 -> 2; "" -> 0. What
 // str_ltrim removes, for a string that need not end in a NUL after n bytes.
+// Never more than 65,535, even where the run of white space is longer.
 DELVEX_STRLIB_API str_size str_space_span(const char* s, str_size n);
 
 // Removes trailing white space: " ab  " -> " ab". Returns s.
 DELVEX_STRLIB_API char* str_rtrim(char* s);
 
-// Cuts s to at most n bytes. Returns s.
+// Cuts s to at most n bytes; a longer string is cut to 65,535 bytes by
+// STR_ALL. Returns s.
 DELVEX_STRLIB_API char* str_truncate(char* s, str_size n);
 
 // Splits the first word off src: dst gets the run of non-white bytes after
@@ -149,10 +171,13 @@ DELVEX_STRLIB_API char* str_setch_end(char* s, char c);
 
 // Sets the byte at pos to c when pos is inside s, else changes nothing; a NUL
 // c cuts s at pos. Never lengthens s. "abc", 'X', 1 -> "aXc". Returns s.
+// Bytes past 65,535 of a longer string cannot be reached.
 DELVEX_STRLIB_API char* str_setat(char* s, char c, str_size pos);
 
 // Inserts c before pos; pos at or past the end appends; a NUL c changes
 // nothing. Writes at most strlen(s) + 2 bytes. "abc", 'X', 1 -> "aXbc".
+// In a string of more than 65,535 bytes every pos lies inside it, so
+// nothing is appended there.
 // Returns s.
 DELVEX_STRLIB_API char* str_insch(char* s, char c, str_size pos);
 
@@ -162,16 +187,19 @@ DELVEX_STRLIB_API char* str_insch(char* s, char c, str_size pos);
 DELVEX_STRLIB_API char* str_cat_end(char* dst, const char* src);
 
 // Inserts src before pos; pos at or past the end appends. Writes at most
-// strlen(dst) + strlen(src) + 1 bytes. "abcd", "XY", 2 -> "abXYcd".
+// strlen(dst) + strlen(src) + 1 bytes. "abcd", "XY", 2 -> "abXYcd". All of
+// src is inserted at any length; in a dst of more than 65,535 bytes every
+// pos lies inside it.
 // Returns dst.
 DELVEX_STRLIB_API char* str_insert(char* dst, const char* src, str_size pos);
 
 // As str_insert with at most n bytes of src. Writes at most
 // strlen(dst) + min(n, strlen(src)) + 1 bytes. "abcd", "XYZ", 2, 2 ->
-// "abXYcd". Returns dst.
+// "abXYcd". STR_ALL takes 65,535 bytes of a longer src. Returns dst.
 DELVEX_STRLIB_API char* str_ninsert(char* dst, const char* src, str_size pos, str_size n);
 
-// str_noverlay with all of src. "abc", "XY", 5 -> "abc  XY". Returns dst.
+// str_noverlay with all of src, also past 65,535 bytes.
+// "abc", "XY", 5 -> "abc  XY". Returns dst.
 DELVEX_STRLIB_API char* str_overlay(char* dst, const char* src, str_size pos);
 
 // Writes k = min(n, strlen(src)) bytes of src over dst from pos on,
@@ -180,21 +208,25 @@ DELVEX_STRLIB_API char* str_overlay(char* dst, const char* src, str_size pos);
 // 1 or more, so an empty overlay at pos >= 2 still pads to pos - 1 bytes.
 // Writes at most max(strlen(dst), pos + k) + 1 bytes.
 // "abcdefgh", "XYZ", 2, 2 -> "abXYefgh"; "ab", "XYZ", 5, 0 -> "ab  ".
+// STR_ALL takes 65,535 bytes of a longer src; str_overlay takes all.
 // Returns dst.
 DELVEX_STRLIB_API char* str_noverlay(char* dst, const char* src, str_size pos, str_size n);
 
 // Pads s with c up to width bytes; never shortens. Writes at most
-// max(strlen(s), width) + 1 bytes. "ab", '.', 5 -> "ab...". Returns s.
+// max(strlen(s), width) + 1 bytes. "ab", '.', 5 -> "ab...". A string
+// longer than the limit is always at least width long, so stays as it is.
+// Returns s.
 DELVEX_STRLIB_API char* str_pad(char* s, char c, str_size width);
 
 // s becomes n copies of c ("" for n 0); the old contents do not matter.
-// Writes n + 1 bytes. '-', 4 -> "----". Returns s.
+// Writes n + 1 bytes, so at most 65,536. '-', 4 -> "----". Returns s.
 DELVEX_STRLIB_API char* str_fill(char* s, char c, str_size n);
 
 // Trims white space from both ends, then shifts the text right by half the
 // free width (rounded down); no blanks follow the text, and the result is
 // never longer than width unless the trimmed text is. Writes at most
-// max(strlen(s), width) + 1 bytes. "  ab ", 10 -> "    ab". Returns s.
+// max(strlen(s), width) + 1 bytes. "  ab ", 10 -> "    ab". Text longer
+// than the limit is only trimmed. Returns s.
 DELVEX_STRLIB_API char* str_center(char* s, str_size width);
 
 // Removes every white-space byte; other bytes keep their order. Never
@@ -215,6 +247,11 @@ DELVEX_STRLIB_API char* str_from_counted(char* dst, const char* src);
 // only a-z / A-Z. Only str_ipos, str_ifind, str_irpos and str_irfind take
 // memory: two heap copies per call, both released before they return; when
 // the heap is short they give the not-found result. Only str_mid writes.
+//
+// In a string longer than the limit the searches that return a position
+// give STR_NOT_FOUND for a hit at 65,535 or beyond (for a NUL c, when the
+// length is 65,535 or more), and never an earlier match instead; the pointer
+// searches find the same hit anywhere in the string.
 
 // Position of the first c in s, or STR_NOT_FOUND. "Hello", 'l' -> 2.
 DELVEX_STRLIB_API str_size str_chpos(const char* s, char c);
@@ -266,12 +303,14 @@ DELVEX_STRLIB_API char* str_irfind(const char* s, const char* sub);
 DELVEX_STRLIB_API char* str_after(const char* s, const char* sub);
 
 // Pointer to the last n bytes of s: the NUL for n 0, s itself for n at or
-// past the length. "abcdef", 2 -> "ef".
+// past the length. "abcdef", 2 -> "ef". STR_ALL points at the last 65,535
+// bytes of a longer string.
 DELVEX_STRLIB_API char* str_right(const char* s, str_size n);
 
 // dst = at most n bytes of src from pos on; "" for pos at or past the end.
 // Writes at most n + 1 bytes, never more than strlen(src) + 1. "abcdef", 2, 3 ->
-// "cde". Returns dst.
+// "cde". From a longer src it copies at most 65,535 bytes, from at most
+// position 65,535. Returns dst.
 DELVEX_STRLIB_API char* str_mid(char* dst, const char* src, str_size pos, str_size n);
 
 // ---------------------------------------------------------------------------
@@ -295,7 +334,9 @@ DELVEX_STRLIB_API int16_t char_rankcmp(int16_t c1, int16_t c2);
 DELVEX_STRLIB_API int16_t str_rankcmp(const char* s1, const char* s2);
 
 // As str_rankcmp over at most the first n bytes; 0 for n 0.
-// "abcX", "ABCY", 3 -> 0; with 4 -> -1.
+// "abcX", "ABCY", 3 -> 0; with 4 -> -1. STR_ALL compares 65,535 bytes, so
+// longer strings that differ only behind them give 0; str_rankcmp compares
+// strings of any length.
 DELVEX_STRLIB_API int16_t str_rankncmp(const char* s1, const char* s2, str_size n);
 
 // The three sorts order the fields of src (consecutive runs of width bytes
@@ -307,7 +348,8 @@ DELVEX_STRLIB_API int16_t str_rankncmp(const char* s1, const char* s2, str_size 
 // takes no heap; any other sort takes one working copy from the heap and
 // leaves dst empty when it cannot have it.
 // "a1_x9z", 2: str_sort -> "9z_xa1", str_isort -> "9za1_x",
-// str_sort_ranked -> "_x9za1". Return dst.
+// str_sort_ranked -> "_x9za1". A longer src is sorted whole, its fields
+// past 65,535 bytes included (width is at most 65,535). Return dst.
 DELVEX_STRLIB_API char* str_sort(char* dst, const char* src, str_size width);
 DELVEX_STRLIB_API char* str_isort(char* dst, const char* src, str_size width);
 DELVEX_STRLIB_API char* str_sort_ranked(char* dst, const char* src, str_size width);
@@ -317,6 +359,7 @@ DELVEX_STRLIB_API char* str_sort_ranked(char* dst, const char* src, str_size wid
 // DT 3, L 4, MN 5, R 6), a digit equal to the last one written skipped.
 // No cut to a fixed length, no zero fill. dst needs strlen(src) + 1 bytes
 // and is separate from src. "Tymczak", 1 -> "T52"; "Robert", 0 -> "6163".
+// Any length is coded; the prefix is at most 65,535 bytes (STR_ALL).
 // Returns dst.
 DELVEX_STRLIB_API char* str_soundkey(char* dst, const char* src, str_size n);
 
@@ -335,6 +378,12 @@ DELVEX_STRLIB_API int str_soundalike(const char* s1, const char* s2, str_size n)
 // every other byte, 0x80-0xFF included, takes one. Tab stops are the
 // multiples of tabsize; tabsize 0 makes both a plain copy. dst is separate
 // from src and needs the expanded length of src plus 1 bytes.
+//
+// Columns are 16-bit: on a line that passes column 65,535 the count wraps
+// to 0, which is a tab stop, and later stops are counted from there. A
+// tabsize that divides 65,536 (1, 2, 4, 8, ...) gives the same stops as an
+// unbounded count. Bytes are never lost: str_detab of str_entab(x) is
+// str_detab of x at any length.
 
 // dst = src with each TAB replaced by the 1 to tabsize blanks that reach
 // the next tab stop. "a\tb", 8 -> "a" + 7 blanks + "b". Returns dst.
