@@ -124,8 +124,8 @@ constexpr TerminalForms make_terminal_forms()
     for (PcKey& k : f.by_number)
         k = PC_KEY_NONE;
 #define PC_KEY_FORMS(id, plain, shift, ctrl, alt, vk, keypad, letter, letter2, number, number2) \
-    if (letter) f.by_letter[letter] = PC_KEY_##id;                                              \
-    if (letter2) f.by_letter[letter2] = PC_KEY_##id;                                            \
+    if (letter) f.by_letter[static_cast<unsigned char>(letter)] = PC_KEY_##id;                 \
+    if (letter2) f.by_letter[static_cast<unsigned char>(letter2)] = PC_KEY_##id;               \
     if (number) f.by_number[number] = PC_KEY_##id;                                              \
     if (number2) f.by_number[number2] = PC_KEY_##id;
     PC_SHIFTED_KEY_LIST(PC_KEY_FORMS)
