@@ -8,9 +8,10 @@
 //   with its scan code in each state, its Windows virtual key, whether it
 //   is on the numeric keypad, and how terminals send it. The terminal
 //   decoder and the Windows console's keyboard events read it.
-// The characters that Windows reports without a virtual key of this list
-// (the punctuation of the US layout, Backspace, Enter, Esc, Space) are
-// rows of winkey.cpp.
+// Two things about keys live elsewhere, as they are about other systems'
+// names for them: the virtual keys of the characters (the punctuation of
+// the US layout, Backspace, Enter, Esc, Space) are rows of winkey.cpp, and
+// the terminfo capabilities that name keys are rows of posix/terminfo.cpp.
 #ifndef DELVEX_PLATFORM_PCKEYS_H
 #define DELVEX_PLATFORM_PCKEYS_H
 
