@@ -198,7 +198,7 @@ enum PcScan {
     X(PGDN, PGDN, PGDN, CTRL_PGDN, ALT_PGDN, 0x22, 1, 0, 0, 6, 0)                            \
     X(INS, INS, INS, CTRL_INS, ALT_INS, 0x2D, 1, 0, 0, 2, 0)                                 \
     X(DEL, DEL, DEL, CTRL_DEL, ALT_DEL, 0x2E, 0, 0, 0, 3, 0)                                 \
-    X(KEYPAD_5, KEYPAD_5, KEYPAD_5, CTRL_KEYPAD_5, NONE, 0x0C, 1, 'E', 'G', 0, 0)            \
+    X(KEYPAD_5, KEYPAD_5, KEYPAD_5, CTRL_KEYPAD_5, NONE, 0x0C, 1, 'E', 'G' /* Linux */, 0, 0) \
     X(TAB, SHIFT_TAB, SHIFT_TAB, CTRL_TAB, ALT_TAB, 0x09, 0, 0, 0, 0, 0)                     \
     X(F1, F1, SHIFT_F1, CTRL_F1, ALT_F1, 0x70, 0, 'P', 0, 11, 0)                             \
     X(F2, F2, SHIFT_F2, CTRL_F2, ALT_F2, 0x71, 0, 'Q', 0, 12, 0)                             \
