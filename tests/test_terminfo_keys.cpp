@@ -165,6 +165,23 @@ std::vector<std::string> entry_names()
     return names;
 }
 
+// A program that uses curses has its own terminal set up: reading another
+// entry's keys must leave it current and whole.
+TEST(TerminfoKeys, LeavesTheProgramsOwnTerminalInPlace)
+{
+    int err = 0;
+    if (setupterm(const_cast<char*>("xterm"), -1, &err) != 0)
+        GTEST_SKIP() << "no xterm entry on this machine";
+    TERMINAL* own = cur_term;
+    TermKeyTable table;
+    EXPECT_EQ(terminfo_read_keys("linux", &table), 1);
+    EXPECT_EQ(terminfo_read_keys("no-such-terminal-here", &table), 0);
+    EXPECT_EQ(table.count, 0);
+    EXPECT_EQ(cur_term, own);
+    EXPECT_STREQ(tigetstr(const_cast<char*>("kf1")), "\x1bOP");
+    del_curterm(cur_term);
+}
+
 TEST(TerminfoKeys, EveryEntryOfTheDatabaseDecodesItsKeys)
 {
     const Caps caps = capabilities();
@@ -183,7 +200,11 @@ TEST(TerminfoKeys, EveryEntryOfTheDatabaseDecodesItsKeys)
         int err = 0;
         if (setupterm(const_cast<char*>(name.c_str()), -1, &err) != 0) {
             ++refused; // a printer or a generic type: no keys to read
+            del_curterm(cur_term);
             std::fprintf(report, "%s: refused (%d)\n", name.c_str(), err);
+            TermKeyTable table;
+            EXPECT_EQ(terminfo_read_keys(name.c_str(), &table), 0) << name;
+            EXPECT_EQ(table.count, 0) << name;
             continue;
         }
         for (const auto& cap : caps) {

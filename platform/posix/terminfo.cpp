@@ -63,6 +63,9 @@ int terminfo_read_keys(const char* term, TermKeyTable* table)
     TERMINAL* before = cur_term;
     int err = 0;
     if (setupterm(const_cast<char*>(term), -1, &err) != 0) { // 0 is curses.h's OK
+        // A printer's or a generic entry is refused, yet left current.
+        if (cur_term != before)
+            del_curterm(cur_term);
         set_curterm(before);
         return 0;
     }
