@@ -17,6 +17,7 @@
 #include "keydecode.h"
 #include "pckeys.h"
 #include "posix/terminfo.h"
+#include "probe_on_pty.h"
 
 #include <term.h> // last: it defines the capability names as macros
 
@@ -263,6 +264,36 @@ TEST(TerminfoKeys, EveryEntryOfTheDatabaseDecodesItsKeys)
                 "checked, %d wrong, %d named exceptions, %d keys in %zu entries sent by another "
                 "key too (not checked)\n",
                 entries, refused, checked, wrong, excepted_count, contradicted, clashing_entries.size());
+}
+
+// The console reads TERM's entry: keys typed on a terminal that the grammar
+// alone reads otherwise, and the same bytes under an entry without them.
+TEST(TerminfoKeysOnPty, TheConsoleReadsTheKeysOfTerm)
+{
+    struct Case {
+        const char* term;
+        std::string typed;
+        const char* want; // the key code get_key returns
+    } const cases[] = {
+        {"putty-sco", "\x1b[M", "F1"},           // SCO function keys
+        {"putty-sco", "\x1b[I", "89"},           // PgUp
+        {"putty-vt100", "\x1bOT", "F5"},         // VT100 function keys
+        {"linux", "\x1b\t", "8A"},               // Shift+Tab
+        {"scoansi", "\x7f", "FF"},               // Delete
+        {"putty-sco", "\x7f", "08"},             // Backspace sends it too: left to the grammar
+        {"nsterm", "\x1b" "b", "DF"},            // Option+Left
+        {"interix", "\x1b" "F1", "F1"},
+        {"no-such-terminal-here", "\x1b[M", "00"}, // the grammar alone knows no such key
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " " + shown(c.typed));
+        PtyRun r;
+        start_probe(r, {"keys", "1"}, {std::string("TERM=") + c.term});
+        ASSERT_TRUE(r.wait_raw(true));
+        r.type(c.typed);
+        EXPECT_EQ(r.result_line(), c.want);
+        expect_exit_0_and_settings_restored(r);
+    }
 }
 
 } // namespace
