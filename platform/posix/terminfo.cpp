@@ -17,8 +17,8 @@ struct Capability {
     int scan;
 };
 
-// kbs comes first: a key that sends Backspace's bytes clashes with it and
-// is left to the grammar. The shifted and Ctrl forms of the cursor block
+// kbs names no extended key: a key that sends Backspace's bytes too
+// clashes with it and is left to the grammar. The shifted and Ctrl forms of the cursor block
 // are xterm's (2 Shift, 3 Alt, 4 Shift+Alt, 5 Ctrl, 6 Ctrl+Shift, 7
 // Ctrl+Alt), the unnumbered ones X/Open's Shift forms.
 #define CAP_SHIFTS(cap, key)                                            \
