@@ -133,6 +133,13 @@ std::string shown(const std::string& bytes)
     return s;
 }
 
+// A string capability of the current entry; empty where it has none.
+std::string string_cap(const std::string& name)
+{
+    const char* v = tigetstr(const_cast<char*>(name.c_str()));
+    return v == nullptr || v == reinterpret_cast<char*>(-1) ? "" : v;
+}
+
 // The names of the entries, each file once (an alias is a link to its
 // entry), in the order the library searches the system's folders.
 std::vector<std::string> entry_names()
@@ -195,9 +202,13 @@ TEST(TerminfoKeys, EveryEntryOfTheDatabaseDecodesItsKeys)
     std::set<std::string> clashing_entries;
     for (const std::string& name : names) {
         // The entry's strings, read here on their own; kbs for the clash.
-        std::vector<std::pair<std::string, std::string>> present; // cap, bytes
-        std::map<std::string, std::set<int>> scans_of;            // bytes -> scan codes
-        std::map<std::string, std::string> senders;               // bytes -> capabilities
+        struct Key {
+            std::string cap, bytes;
+            int want;
+        };
+        std::vector<Key> present;
+        std::map<std::string, std::set<int>> scans_of; // bytes -> scan codes
+        std::map<std::string, std::string> senders;    // bytes -> capabilities
         int err = 0;
         if (setupterm(const_cast<char*>(name.c_str()), -1, &err) != 0) {
             ++refused; // a printer or a generic type: no keys to read
@@ -209,18 +220,18 @@ TEST(TerminfoKeys, EveryEntryOfTheDatabaseDecodesItsKeys)
             continue;
         }
         for (const auto& cap : caps) {
-            const char* v = tigetstr(const_cast<char*>(cap.first.c_str()));
-            if (v == nullptr || v == reinterpret_cast<char*>(-1) || *v == '\0')
-                continue;
-            present.push_back({cap.first, v});
-            scans_of[v].insert(cap.second);
-            senders[v] += " " + cap.first;
+            const std::string bytes = string_cap(cap.first);
+            if (!bytes.empty())
+                present.push_back({cap.first, bytes, cap.second});
         }
-        const char* bs = tigetstr(const_cast<char*>("kbs"));
-        if (bs != nullptr && bs != reinterpret_cast<char*>(-1) && *bs != '\0')
-        {
-            scans_of[bs].insert(PC_SCAN_NONE);
-            senders[bs] += " kbs";
+        for (const Key& k : present) {
+            scans_of[k.bytes].insert(k.want);
+            senders[k.bytes] += " " + k.cap;
+        }
+        const std::string backspace = string_cap("kbs");
+        if (!backspace.empty()) {
+            scans_of[backspace].insert(PC_SCAN_NONE);
+            senders[backspace] += " kbs";
         }
         del_curterm(cur_term);
 
@@ -229,29 +240,25 @@ TEST(TerminfoKeys, EveryEntryOfTheDatabaseDecodesItsKeys)
         ASSERT_EQ(terminfo_read_keys(name.c_str(), &table), 1) << name;
         int ok = 0;
         std::string notes;
-        for (const auto& cap : present) {
-            const std::string& bytes = cap.second;
-            int want = -1;
-            for (const auto& c : caps)
-                if (c.first == cap.first)
-                    want = c.second;
+        for (const Key& k : present) {
+            const std::string& bytes = k.bytes;
             if (scans_of[bytes].size() > 1) {
                 ++contradicted;
                 clashing_entries.insert(name);
-                notes += " " + cap.first + "=" + shown(bytes) + " (sent by" + senders[bytes] + ")";
+                notes += " " + k.cap + "=" + shown(bytes) + " (sent by" + senders[bytes] + ")";
                 continue;
             }
             ++checked;
             int got = decoded_scan(table, bytes);
-            if (got == want) {
+            if (got == k.want) {
                 ++ok;
-            } else if (const Exception* e = exception_for(name, cap.first)) {
+            } else if (const Exception* e = exception_for(name, k.cap)) {
                 ++excepted_count;
-                notes += " " + cap.first + "=" + shown(bytes) + " (named: " + e->reason + ")";
+                notes += " " + k.cap + "=" + shown(bytes) + " (named: " + e->reason + ")";
             } else {
                 ++wrong;
-                ADD_FAILURE() << name << ": " << cap.first << "=" << shown(bytes) << " gives scan " << got
-                              << ", not " << want;
+                ADD_FAILURE() << name << ": " << k.cap << "=" << shown(bytes) << " gives scan " << got
+                              << ", not " << k.want;
             }
         }
         std::fprintf(report, "%s: %d of %zu keys right%s%s\n", name.c_str(), ok, present.size(),
