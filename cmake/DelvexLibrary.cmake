@@ -44,7 +44,9 @@ function(delvex_add_library name)
       # The internal archives' symbols stay inside the shared object even
       # where they were compiled without hidden visibility.
       if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE)
-        target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL LINKER:--no-undefined)
+        # --as-needed: the string library needs none of libtinfo, which
+        # comes with the internal archive.
+        target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL LINKER:--no-undefined LINKER:--as-needed)
       endif()
     endif()
     set_target_properties(${target} PROPERTIES

@@ -68,6 +68,10 @@ library gives for each key pressed on the terminal.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${DELVEX_DEB_NAME_dev})
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# The static libraries need libtinfo, which comes with ncurses' development files.
+if(DELVEX_TINFO_LIBRARY)
+  set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libncurses-dev")
+endif()
 set(CPACK_COMPONENT_DEV_DESCRIPTION "string and console-key libraries of DELVEX (development files)
 The string library works on NUL-terminated byte strings in caller-owned
 buffers; the key library reads one keystroke as a PC key code and asks

@@ -2,7 +2,10 @@
 // timeouts (the pause that tells a lone Esc from a sequence) at places the
 // input picks. After the fuzzed bytes comes a pause and then one plain
 // sentinel byte: whatever the decoder was in the middle of, that byte must
-// come out as a keystroke of its own, and then the end of input.
+// come out as a keystroke of its own, and then the end of input. Half the
+// inputs decode with a terminal's own table of keys matched first, shaped
+// as real entries shape theirs: one key's bytes beginning another's, a
+// single control byte, ESC with a letter, an 8-bit CSI and a clash.
 #include "keydecode.h"
 #include "delvex/keys.h"
 
@@ -48,6 +51,26 @@ int feed_next(void* ctx, int timeout_ms)
     return KEY_SRC_END;
 }
 
+TermKeyTable make_terminal()
+{
+    TermKeyTable t;
+    t.count = 0;
+    const struct {
+        const char* bytes;
+        int scan;
+    } keys[] = {
+        {"\x08", PC_SCAN_NONE}, {"\x7f", PC_SCAN_DEL}, {"\x1b[M", PC_SCAN_F1}, {"\x1b\t", PC_SCAN_SHIFT_TAB},
+        {"\x1b" "b", PC_SCAN_ALT_LEFT}, {"\x1b[1", PC_SCAN_F2}, {"\x1b[1~", PC_SCAN_HOME},
+        {"\x1b[1;2", PC_SCAN_F3}, {"\x9b" "A", PC_SCAN_UP}, {"\x1bOA", PC_SCAN_UP},
+        {"\x1b[2~", PC_SCAN_INS}, {"\x1b[2~", PC_SCAN_DEL},
+    };
+    for (const auto& k : keys)
+        term_keys_add(&t, k.bytes, k.scan);
+    return t;
+}
+
+const TermKeyTable kTerminal = make_terminal();
+
 void fail(const char* what)
 {
     __sanitizer_report_error_summary(what);
@@ -63,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Feed f{data + 5, size - 5, 0, 0, 0, 0};
     f.pauses = uint32_t(data[1]) << 24 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 8 | data[4];
     KeyDecoder d;
-    key_decoder_init(&d, data[0] & 0x7F, data[0] & 0x80);
+    key_decoder_init(&d, data[0] & 0x3F, data[0] & 0x80);
+    if (data[0] & 0x40)
+        key_decoder_use_terminal(&d, &kTerminal);
     const KeySource src{feed_next, &f};
 
     // Every keystroke takes at least one byte, so more calls than bytes

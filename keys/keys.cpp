@@ -9,19 +9,30 @@
 namespace {
 
 // ext_key_table's contents come from the PC key list; a scan code given twice
-// there would silently lose a key, so it stops the build instead.
+// there would silently lose a key, and a key code given twice or below 0x80
+// would make two keys one or a key a character, so each stops the build.
 struct CodeTable {
     unsigned char code[256];
     bool scan_given_twice;
+    bool scan_out_of_order;
+    bool code_given_twice;
+    bool code_below_0x80;
 };
 
 constexpr CodeTable make_code_table()
 {
     CodeTable t{};
     bool listed[256] = {};
-#define PC_KEY_CODE(id, scan_, code_, alt_char_, name_) \
+    bool used[256] = {};
+    int last_scan = -1;
+#define PC_KEY_CODE(id, scan_, code_, alt_char_, name_)  \
     t.scan_given_twice |= listed[scan_];                 \
+    t.scan_out_of_order |= scan_ < last_scan;            \
+    last_scan = scan_;                                   \
     listed[scan_] = true;                                \
+    t.code_given_twice |= code_ != 0 && used[code_];     \
+    t.code_below_0x80 |= code_ != 0 && code_ < 0x80;     \
+    used[code_] = true;                                  \
     t.code[scan_] = code_;
     PC_KEY_LIST(PC_KEY_CODE)
 #undef PC_KEY_CODE
@@ -30,6 +41,9 @@ constexpr CodeTable make_code_table()
 
 constexpr CodeTable kCodes = make_code_table();
 static_assert(!kCodes.scan_given_twice, "a scan code is listed twice in PC_KEY_LIST");
+static_assert(!kCodes.scan_out_of_order, "PC_KEY_LIST is in scan code order");
+static_assert(!kCodes.code_given_twice, "a key code is given twice in PC_KEY_LIST");
+static_assert(!kCodes.code_below_0x80, "a key code below 0x80 in PC_KEY_LIST");
 
 } // namespace
 

@@ -56,10 +56,8 @@ struct Reader {
 
 int next_byte(Reader& r, int timeout_ms)
 {
-    if (r.d->has_held) {
-        r.d->has_held = false;
-        return r.d->held;
-    }
+    if (r.d->pending_count > 0)
+        return r.d->pending[--r.d->pending_count];
     int c = r.src->next(r.src->ctx, timeout_ms);
     if (c > 0xFF)
         return c & 0xFF;
@@ -69,12 +67,12 @@ int next_byte(Reader& r, int timeout_ms)
     return c;
 }
 
-// Keeps c for the next keystroke; a sequence that c broke or ended is
-// answered now, and c must not be lost.
+// Gives c back, to be read again before anything else: a sequence that c
+// broke or ended is answered now, and c must not be lost.
 void hold(Reader& r, int c)
 {
-    r.d->has_held = true;
-    r.d->held = c;
+    if (r.d->pending_count < KEY_DECODER_PENDING_MAX)
+        r.d->pending[r.d->pending_count++] = c;
 }
 
 // ---- Sequences --------------------------------------------------------------
@@ -111,23 +109,36 @@ void parse_params(const char* p, int len, Params* out)
 
 long param(const Params& p, int i) { return i < p.n ? p.v[i] : 0; }
 
+// Keys by the final letter of ESC [ x and ESC O x, and by the number of
+// ESC [ n ~, from the PC key list.
+struct TerminalForms {
+    PcKey by_letter[128];
+    PcKey by_number[32];
+};
+
+constexpr TerminalForms make_terminal_forms()
+{
+    TerminalForms f{};
+    for (PcKey& k : f.by_letter)
+        k = PC_KEY_NONE;
+    for (PcKey& k : f.by_number)
+        k = PC_KEY_NONE;
+#define PC_KEY_FORMS(id, plain, shift, ctrl, alt, vk, keypad, letter, letter2, number, number2) \
+    if (letter) f.by_letter[static_cast<unsigned char>(letter)] = PC_KEY_##id;                 \
+    if (letter2) f.by_letter[static_cast<unsigned char>(letter2)] = PC_KEY_##id;               \
+    if (number) f.by_number[number] = PC_KEY_##id;                                              \
+    if (number2) f.by_number[number2] = PC_KEY_##id;
+    PC_SHIFTED_KEY_LIST(PC_KEY_FORMS)
+#undef PC_KEY_FORMS
+    return f;
+}
+
+constexpr TerminalForms kForms = make_terminal_forms();
+
 // Cursor block and F1-F4 by their letter finals (CSI and SS3 forms alike).
 PcKey letter_key(int final)
 {
-    switch (final) {
-    case 'A': return PC_KEY_UP;
-    case 'B': return PC_KEY_DOWN;
-    case 'C': return PC_KEY_RIGHT;
-    case 'D': return PC_KEY_LEFT;
-    case 'E': case 'G': return PC_KEY_KEYPAD_5; // G: the Linux console's keypad 5
-    case 'F': return PC_KEY_END;
-    case 'H': return PC_KEY_HOME;
-    case 'P': return PC_KEY_F1;
-    case 'Q': return PC_KEY_F2;
-    case 'R': return PC_KEY_F3;
-    case 'S': return PC_KEY_F4;
-    }
-    return PC_KEY_NONE;
+    return final >= 0 && final < 128 ? kForms.by_letter[final] : PC_KEY_NONE;
 }
 
 // The modifier of a letter-final key: the second number (ESC [ 1 ; 5 A), or
@@ -146,20 +157,8 @@ PcShift letter_shift(const Params& p)
 // Shift for them.
 PcKey numbered_key(long n, bool rxvt, PcShift* shift)
 {
-    switch (n) {
-    case 1: case 7: return PC_KEY_HOME;
-    case 2: return PC_KEY_INS;
-    case 3: return PC_KEY_DEL;
-    case 4: case 8: return PC_KEY_END;
-    case 5: return PC_KEY_PGUP;
-    case 6: return PC_KEY_PGDN;
-    case 11: case 12: case 13: case 14: case 15:
-        return static_cast<PcKey>(PC_KEY_F1 + (n - 11));
-    case 17: case 18: case 19: case 20: case 21:
-        return static_cast<PcKey>(PC_KEY_F6 + (n - 17));
-    case 23: return PC_KEY_F11;
-    case 24: return PC_KEY_F12;
-    }
+    if (n >= 0 && n < 32 && kForms.by_number[n] != PC_KEY_NONE)
+        return kForms.by_number[n];
     // F13.. F20 as the terminal numbers them: 25 26 28 29 31 32 33 34.
     static const long kHigh[] = {25, 26, 28, 29, 31, 32, 33, 34};
     for (int i = 0; i < 8; ++i) {
@@ -358,6 +357,48 @@ int after_esc(Reader& r)
     return ext(alt_scan(c));
 }
 
+// ---- The terminal's own keys -------------------------------------------------
+
+const int kNoMatch = -2;
+
+// The key of the terminal's table whose bytes begin with c and follow it,
+// the longest one when one key's bytes begin another's. Without one, every
+// byte read after c is given back, to be read by the grammar.
+int match_terminal(Reader& r, int c)
+{
+    const TermKeyTable& t = *r.d->terminal;
+    char seq[TERM_KEY_MAX_BYTES];
+    int after[TERM_KEY_MAX_BYTES]; // what was read after c, timeouts too
+    int len = 0, n_after = 0;
+    int found = -1, found_len = 0;
+    seq[len++] = static_cast<char>(c);
+    for (;;) {
+        bool longer = false;
+        for (int i = 0; i < t.count; ++i) {
+            const TermKey& k = t.keys[i];
+            if (k.scan == PC_SCAN_NONE || k.len < len || std::memcmp(k.bytes, seq, len) != 0)
+                continue;
+            if (k.len == len) {
+                found = i;
+                found_len = len;
+            } else {
+                longer = true;
+            }
+        }
+        if (!longer || len == TERM_KEY_MAX_BYTES)
+            break;
+        int b = next_byte(r, r.d->esc_delay_ms);
+        after[n_after++] = b;
+        if (b < 0)
+            break;
+        seq[len++] = static_cast<char>(b);
+    }
+    int used = found >= 0 ? found_len - 1 : 0;
+    for (int i = n_after - 1; i >= used; --i)
+        hold(r, after[i]);
+    return found >= 0 ? ext(t.keys[found].scan) : kNoMatch;
+}
+
 int decode(Reader& r)
 {
     int c;
@@ -366,6 +407,11 @@ int decode(Reader& r)
     while (c == KEY_SRC_TIMEOUT);
     if (c == KEY_SRC_END)
         return kEnd;
+    if (r.d->terminal) {
+        int k = match_terminal(r, c);
+        if (k != kNoMatch)
+            return k;
+    }
     if (c == kEsc)
         return after_esc(r);
     if (c == 0x7F)
@@ -381,8 +427,39 @@ void key_decoder_init(KeyDecoder* d, int esc_delay_ms, bool rxvt_fkeys)
 {
     d->esc_delay_ms = esc_delay_ms;
     d->rxvt_fkeys = rxvt_fkeys;
-    d->has_held = false;
-    d->held = 0;
+    d->terminal = nullptr;
+    d->pending_count = 0;
+}
+
+void key_decoder_use_terminal(KeyDecoder* d, const TermKeyTable* t)
+{
+    d->terminal = t;
+}
+
+int term_keys_add(TermKeyTable* t, const char* bytes, int scan)
+{
+    std::size_t len = std::strlen(bytes);
+    unsigned char first = static_cast<unsigned char>(bytes[0]);
+    if (len == 0 || len > TERM_KEY_MAX_BYTES || (first >= 0x20 && first < 0x7F))
+        return TERM_KEY_UNFIT;
+    for (int i = 0; i < t->count; ++i) {
+        TermKey& k = t->keys[i];
+        if (k.len != len || std::memcmp(k.bytes, bytes, len) != 0)
+            continue;
+        if (k.scan == scan)
+            return TERM_KEY_REPEATED;
+        // Two keys the terminal cannot tell apart: the table guesses
+        // neither, and the bytes stay with the grammar.
+        k.scan = PC_SCAN_NONE;
+        return TERM_KEY_CLASH;
+    }
+    if (t->count == TERM_KEYS_MAX)
+        return TERM_KEY_TABLE_FULL;
+    TermKey& k = t->keys[t->count++];
+    k.len = static_cast<unsigned char>(len);
+    k.scan = static_cast<unsigned char>(scan);
+    std::memcpy(k.bytes, bytes, len);
+    return TERM_KEY_ADDED;
 }
 
 void key_decoder_init_from_env(KeyDecoder* d)

@@ -3,32 +3,25 @@
 namespace {
 
 // Scan codes by key and shift state, columns in PcShift order.
-const unsigned char kScanOf[PC_KEY_NONE][4] = {
-    {PC_SCAN_UP, PC_SCAN_UP, PC_SCAN_CTRL_UP, PC_SCAN_ALT_UP},
-    {PC_SCAN_DOWN, PC_SCAN_DOWN, PC_SCAN_CTRL_DOWN, PC_SCAN_ALT_DOWN},
-    {PC_SCAN_RIGHT, PC_SCAN_RIGHT, PC_SCAN_CTRL_RIGHT, PC_SCAN_ALT_RIGHT},
-    {PC_SCAN_LEFT, PC_SCAN_LEFT, PC_SCAN_CTRL_LEFT, PC_SCAN_ALT_LEFT},
-    {PC_SCAN_HOME, PC_SCAN_HOME, PC_SCAN_CTRL_HOME, PC_SCAN_ALT_HOME},
-    {PC_SCAN_END, PC_SCAN_END, PC_SCAN_CTRL_END, PC_SCAN_ALT_END},
-    {PC_SCAN_PGUP, PC_SCAN_PGUP, PC_SCAN_CTRL_PGUP, PC_SCAN_ALT_PGUP},
-    {PC_SCAN_PGDN, PC_SCAN_PGDN, PC_SCAN_CTRL_PGDN, PC_SCAN_ALT_PGDN},
-    {PC_SCAN_INS, PC_SCAN_INS, PC_SCAN_CTRL_INS, PC_SCAN_ALT_INS},
-    {PC_SCAN_DEL, PC_SCAN_DEL, PC_SCAN_CTRL_DEL, PC_SCAN_ALT_DEL},
-    {PC_SCAN_KEYPAD_5, PC_SCAN_KEYPAD_5, PC_SCAN_CTRL_KEYPAD_5, PC_SCAN_NONE},
-    {PC_SCAN_SHIFT_TAB, PC_SCAN_SHIFT_TAB, PC_SCAN_CTRL_TAB, PC_SCAN_ALT_TAB},
-    {PC_SCAN_F1, PC_SCAN_SHIFT_F1, PC_SCAN_CTRL_F1, PC_SCAN_ALT_F1},
-    {PC_SCAN_F2, PC_SCAN_SHIFT_F2, PC_SCAN_CTRL_F2, PC_SCAN_ALT_F2},
-    {PC_SCAN_F3, PC_SCAN_SHIFT_F3, PC_SCAN_CTRL_F3, PC_SCAN_ALT_F3},
-    {PC_SCAN_F4, PC_SCAN_SHIFT_F4, PC_SCAN_CTRL_F4, PC_SCAN_ALT_F4},
-    {PC_SCAN_F5, PC_SCAN_SHIFT_F5, PC_SCAN_CTRL_F5, PC_SCAN_ALT_F5},
-    {PC_SCAN_F6, PC_SCAN_SHIFT_F6, PC_SCAN_CTRL_F6, PC_SCAN_ALT_F6},
-    {PC_SCAN_F7, PC_SCAN_SHIFT_F7, PC_SCAN_CTRL_F7, PC_SCAN_ALT_F7},
-    {PC_SCAN_F8, PC_SCAN_SHIFT_F8, PC_SCAN_CTRL_F8, PC_SCAN_ALT_F8},
-    {PC_SCAN_F9, PC_SCAN_SHIFT_F9, PC_SCAN_CTRL_F9, PC_SCAN_ALT_F9},
-    {PC_SCAN_F10, PC_SCAN_SHIFT_F10, PC_SCAN_CTRL_F10, PC_SCAN_ALT_F10},
-    {PC_SCAN_F11, PC_SCAN_SHIFT_F11, PC_SCAN_CTRL_F11, PC_SCAN_ALT_F11},
-    {PC_SCAN_F12, PC_SCAN_SHIFT_F12, PC_SCAN_CTRL_F12, PC_SCAN_ALT_F12},
+const unsigned char kScanOf[][4] = {
+#define PC_SCAN_ROW(id, plain, shift, ctrl, alt, vk, keypad, letter, letter2, number, number2) \
+    {PC_SCAN_##plain, PC_SCAN_##shift, PC_SCAN_##ctrl, PC_SCAN_##alt},
+    PC_SHIFTED_KEY_LIST(PC_SCAN_ROW)
+#undef PC_SCAN_ROW
 };
+static_assert(sizeof kScanOf / sizeof kScanOf[0] == PC_KEY_NONE, "a row of scan codes for every PcKey");
+
+// The decoders count F-keys from F1 (PC_KEY_F1 + n is F(n+1)).
+constexpr PcKey kFKeys[] = {PC_KEY_F1, PC_KEY_F2, PC_KEY_F3, PC_KEY_F4, PC_KEY_F5, PC_KEY_F6,
+                            PC_KEY_F7, PC_KEY_F8, PC_KEY_F9, PC_KEY_F10, PC_KEY_F11, PC_KEY_F12};
+constexpr bool f_keys_in_order()
+{
+    for (int n = 0; n < 12; ++n)
+        if (kFKeys[n] != PC_KEY_F1 + n)
+            return false;
+    return true;
+}
+static_assert(f_keys_in_order(), "PC_SHIFTED_KEY_LIST holds F1 to F12 together and in order");
 
 struct AltKey {
     unsigned char c;

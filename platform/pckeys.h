@@ -1,9 +1,17 @@
-// What the PC keyboard says about its extended keys, in one place: each
-// key's scan code, its key code (the entry of ext_key_table, 0 for none),
-// the character that makes it with Alt, and its name. A key is added here and
-// nowhere else: the key code table, the key names and the decoders that turn
-// a terminal's sequences or a console's key events into scan codes all read
-// this list.
+// What the PC keyboard says about its keys, in one place. A key is added
+// here and nowhere else, as one line of one of the two lists below:
+// - PC_KEY_LIST: each scan code with its key code (the entry of
+//   ext_key_table, 0 for none), the character that makes it with Alt, and
+//   its name. ext_key_table, the key names and the scan code of Alt with a
+//   character all read it.
+// - PC_SHIFTED_KEY_LIST: each key whose scan code follows the shift state,
+//   with its scan code in each state, its Windows virtual key, whether it
+//   is on the numeric keypad, and how terminals send it. The terminal
+//   decoder and the Windows console's keyboard events read it.
+// Two things about keys live elsewhere, as they are about other systems'
+// names for them: the virtual keys of the characters (the punctuation of
+// the US layout, Backspace, Enter, Esc, Space) are rows of winkey.cpp, and
+// the terminfo capabilities that name keys are rows of posix/terminfo.cpp.
 #ifndef DELVEX_PLATFORM_PCKEYS_H
 #define DELVEX_PLATFORM_PCKEYS_H
 
@@ -169,15 +177,49 @@ enum PcScan {
     PC_SCAN_NONE = 0xFF
 };
 
+// X(id, plain, shift, ctrl, alt, vk, keypad, letter, letter2, number, number2)
+// id names the key (PC_KEY_<id>); plain, shift, ctrl and alt its scan code
+// in each shift state (PC_SCAN_<name>; NONE where the PC has none). vk is
+// its Windows virtual key; keypad is 1 for a key of the numeric keypad,
+// which composes a character with Alt instead when NumLock is off. The
+// terminal columns: the final letters of ESC [ x and ESC O x that give the
+// key (0 for none) and the numbers of ESC [ n ~ (0 for none). Tab alone is
+// a plain byte, not an extended key: its plain column is Shift+Tab's code.
+// The F-keys stay together and in order: the Linux console's ESC [ [ A to
+// E counts from F1 (the compiler checks this in pckeys.cpp).
+#define PC_SHIFTED_KEY_LIST(X)                                                               \
+    X(UP, UP, UP, CTRL_UP, ALT_UP, 0x26, 1, 'A', 0, 0, 0)                                    \
+    X(DOWN, DOWN, DOWN, CTRL_DOWN, ALT_DOWN, 0x28, 1, 'B', 0, 0, 0)                          \
+    X(RIGHT, RIGHT, RIGHT, CTRL_RIGHT, ALT_RIGHT, 0x27, 1, 'C', 0, 0, 0)                     \
+    X(LEFT, LEFT, LEFT, CTRL_LEFT, ALT_LEFT, 0x25, 1, 'D', 0, 0, 0)                          \
+    X(HOME, HOME, HOME, CTRL_HOME, ALT_HOME, 0x24, 1, 'H', 0, 1, 7)                          \
+    X(END, END, END, CTRL_END, ALT_END, 0x23, 1, 'F', 0, 4, 8)                               \
+    X(PGUP, PGUP, PGUP, CTRL_PGUP, ALT_PGUP, 0x21, 1, 0, 0, 5, 0)                            \
+    X(PGDN, PGDN, PGDN, CTRL_PGDN, ALT_PGDN, 0x22, 1, 0, 0, 6, 0)                            \
+    X(INS, INS, INS, CTRL_INS, ALT_INS, 0x2D, 1, 0, 0, 2, 0)                                 \
+    X(DEL, DEL, DEL, CTRL_DEL, ALT_DEL, 0x2E, 0, 0, 0, 3, 0)                                 \
+    X(KEYPAD_5, KEYPAD_5, KEYPAD_5, CTRL_KEYPAD_5, NONE, 0x0C, 1, 'E', 'G' /* Linux */, 0, 0) \
+    X(TAB, SHIFT_TAB, SHIFT_TAB, CTRL_TAB, ALT_TAB, 0x09, 0, 0, 0, 0, 0)                     \
+    X(F1, F1, SHIFT_F1, CTRL_F1, ALT_F1, 0x70, 0, 'P', 0, 11, 0)                             \
+    X(F2, F2, SHIFT_F2, CTRL_F2, ALT_F2, 0x71, 0, 'Q', 0, 12, 0)                             \
+    X(F3, F3, SHIFT_F3, CTRL_F3, ALT_F3, 0x72, 0, 'R', 0, 13, 0)                             \
+    X(F4, F4, SHIFT_F4, CTRL_F4, ALT_F4, 0x73, 0, 'S', 0, 14, 0)                             \
+    X(F5, F5, SHIFT_F5, CTRL_F5, ALT_F5, 0x74, 0, 0, 0, 15, 0)                               \
+    X(F6, F6, SHIFT_F6, CTRL_F6, ALT_F6, 0x75, 0, 0, 0, 17, 0)                               \
+    X(F7, F7, SHIFT_F7, CTRL_F7, ALT_F7, 0x76, 0, 0, 0, 18, 0)                               \
+    X(F8, F8, SHIFT_F8, CTRL_F8, ALT_F8, 0x77, 0, 0, 0, 19, 0)                               \
+    X(F9, F9, SHIFT_F9, CTRL_F9, ALT_F9, 0x78, 0, 0, 0, 20, 0)                               \
+    X(F10, F10, SHIFT_F10, CTRL_F10, ALT_F10, 0x79, 0, 0, 0, 21, 0)                          \
+    X(F11, F11, SHIFT_F11, CTRL_F11, ALT_F11, 0x7A, 0, 0, 0, 23, 0)                          \
+    X(F12, F12, SHIFT_F12, CTRL_F12, ALT_F12, 0x7B, 0, 0, 0, 24, 0)
+
 // The keys whose scan code depends on the shift state, and the shift
 // states as the PC tells them apart: Alt wins over Ctrl, Ctrl over Shift,
-// as no scan code holds two of them. The order of the F-keys is relied on
-// (PC_KEY_F1 + n is F(n+1)).
+// as no scan code holds two of them.
 enum PcKey {
-    PC_KEY_UP, PC_KEY_DOWN, PC_KEY_RIGHT, PC_KEY_LEFT, PC_KEY_HOME, PC_KEY_END,
-    PC_KEY_PGUP, PC_KEY_PGDN, PC_KEY_INS, PC_KEY_DEL, PC_KEY_KEYPAD_5, PC_KEY_TAB,
-    PC_KEY_F1, PC_KEY_F2, PC_KEY_F3, PC_KEY_F4, PC_KEY_F5, PC_KEY_F6,
-    PC_KEY_F7, PC_KEY_F8, PC_KEY_F9, PC_KEY_F10, PC_KEY_F11, PC_KEY_F12,
+#define PC_KEY_ENUMERATOR(id, plain, shift, ctrl, alt, vk, keypad, letter, letter2, number, number2) PC_KEY_##id,
+    PC_SHIFTED_KEY_LIST(PC_KEY_ENUMERATOR)
+#undef PC_KEY_ENUMERATOR
     PC_KEY_NONE // not a key: its scan code is PC_SCAN_NONE in every state
 };
 

@@ -2,62 +2,58 @@
 
 #include "pckeys.h"
 
+#include <cstddef>
+
 namespace {
 
 const std::uint16_t kVkMenu = 0x12; // Alt
 
 // What a virtual key is to the PC: a key whose scan code follows the shift
-// state (key), the character that gives its scan code with Alt (alt_char),
-// and its scan code with Ctrl where that is not a character (ctrl_scan).
-// Keys are found by their label, so Alt+A is Alt+A on any keyboard layout;
-// the punctuation keys are those of the US layout, as on the PC.
+// state (key, and keypad when it sits on the numeric keypad), the character
+// that gives its scan code with Alt (alt_char), and its scan code with Ctrl
+// where that is not a character (ctrl_scan). Keys are found by their label,
+// so Alt+A is Alt+A on any keyboard layout; the punctuation keys are those
+// of the US layout, as on the PC.
 struct Row {
     std::uint16_t vk;
     PcKey key;
+    bool keypad;
     unsigned char alt_char;
     unsigned char ctrl_scan;
 };
 
-const Row kRows[] = {
-    {0x08, PC_KEY_NONE, 0x08, 0},                  // Backspace (Ctrl: the character 0x7F)
-    {0x09, PC_KEY_TAB, 0, 0},                      // Tab
-    {0x0C, PC_KEY_KEYPAD_5, 0, 0},                 // keypad 5, NumLock off
-    {0x0D, PC_KEY_NONE, 0x0D, 0},                  // Enter (Ctrl: the character 0x0A)
-    {0x1B, PC_KEY_NONE, 0x1B, 0},                  // Esc
-    {0x20, PC_KEY_NONE, ' ', PC_SCAN_CTRL_2},      // Space: Ctrl+Space is the PC's Ctrl+2
-    {0x21, PC_KEY_PGUP, 0, 0},
-    {0x22, PC_KEY_PGDN, 0, 0},
-    {0x23, PC_KEY_END, 0, 0},
-    {0x24, PC_KEY_HOME, 0, 0},
-    {0x25, PC_KEY_LEFT, 0, 0},
-    {0x26, PC_KEY_UP, 0, 0},
-    {0x27, PC_KEY_RIGHT, 0, 0},
-    {0x28, PC_KEY_DOWN, 0, 0},
-    {0x2C, PC_KEY_NONE, 0, PC_SCAN_CTRL_PRTSC},    // PrtSc
-    {0x2D, PC_KEY_INS, 0, 0},
-    {0x2E, PC_KEY_DEL, 0, 0},
-    {'0', PC_KEY_NONE, '0', 0}, {'1', PC_KEY_NONE, '1', 0}, {'2', PC_KEY_NONE, '2', PC_SCAN_CTRL_2},
-    {'3', PC_KEY_NONE, '3', 0}, {'4', PC_KEY_NONE, '4', 0}, {'5', PC_KEY_NONE, '5', 0},
-    {'6', PC_KEY_NONE, '6', 0}, {'7', PC_KEY_NONE, '7', 0}, {'8', PC_KEY_NONE, '8', 0},
-    {'9', PC_KEY_NONE, '9', 0},
-    {0x70, PC_KEY_F1, 0, 0}, {0x71, PC_KEY_F2, 0, 0}, {0x72, PC_KEY_F3, 0, 0},
-    {0x73, PC_KEY_F4, 0, 0}, {0x74, PC_KEY_F5, 0, 0}, {0x75, PC_KEY_F6, 0, 0},
-    {0x76, PC_KEY_F7, 0, 0}, {0x77, PC_KEY_F8, 0, 0}, {0x78, PC_KEY_F9, 0, 0},
-    {0x79, PC_KEY_F10, 0, 0}, {0x7A, PC_KEY_F11, 0, 0}, {0x7B, PC_KEY_F12, 0, 0},
-    {0xBA, PC_KEY_NONE, ';', 0}, {0xBB, PC_KEY_NONE, '=', 0}, {0xBC, PC_KEY_NONE, ',', 0},
-    {0xBD, PC_KEY_NONE, '-', 0}, {0xBE, PC_KEY_NONE, '.', 0}, {0xBF, PC_KEY_NONE, '/', 0},
-    {0xC0, PC_KEY_NONE, '`', 0}, {0xDB, PC_KEY_NONE, '[', 0}, {0xDC, PC_KEY_NONE, '\\', 0},
-    {0xDD, PC_KEY_NONE, ']', 0}, {0xDE, PC_KEY_NONE, '\'', 0},
+// The keys of the PC key list, each with its virtual key.
+const Row kKeyRows[] = {
+#define PC_KEY_ROW(id, plain, shift, ctrl, alt, vk, keypad, letter, letter2, number, number2) \
+    {vk, PC_KEY_##id, keypad != 0, 0, 0},
+    PC_SHIFTED_KEY_LIST(PC_KEY_ROW)
+#undef PC_KEY_ROW
 };
 
-bool find_row(std::uint16_t vk, Row* row)
+// The keys that give a character, and a scan code only with Alt or Ctrl.
+const Row kCharRows[] = {
+    {0x08, PC_KEY_NONE, false, 0x08, 0},                  // Backspace (Ctrl: the character 0x7F)
+    {0x0D, PC_KEY_NONE, false, 0x0D, 0},                  // Enter (Ctrl: the character 0x0A)
+    {0x1B, PC_KEY_NONE, false, 0x1B, 0},                  // Esc
+    {0x20, PC_KEY_NONE, false, ' ', PC_SCAN_CTRL_2},      // Space: Ctrl+Space is the PC's Ctrl+2
+    {0x2C, PC_KEY_NONE, false, 0, PC_SCAN_CTRL_PRTSC},    // PrtSc
+    {'0', PC_KEY_NONE, false, '0', 0}, {'1', PC_KEY_NONE, false, '1', 0},
+    {'2', PC_KEY_NONE, false, '2', PC_SCAN_CTRL_2}, {'3', PC_KEY_NONE, false, '3', 0},
+    {'4', PC_KEY_NONE, false, '4', 0}, {'5', PC_KEY_NONE, false, '5', 0},
+    {'6', PC_KEY_NONE, false, '6', 0}, {'7', PC_KEY_NONE, false, '7', 0},
+    {'8', PC_KEY_NONE, false, '8', 0}, {'9', PC_KEY_NONE, false, '9', 0},
+    {0xBA, PC_KEY_NONE, false, ';', 0}, {0xBB, PC_KEY_NONE, false, '=', 0},
+    {0xBC, PC_KEY_NONE, false, ',', 0}, {0xBD, PC_KEY_NONE, false, '-', 0},
+    {0xBE, PC_KEY_NONE, false, '.', 0}, {0xBF, PC_KEY_NONE, false, '/', 0},
+    {0xC0, PC_KEY_NONE, false, '`', 0}, {0xDB, PC_KEY_NONE, false, '[', 0},
+    {0xDC, PC_KEY_NONE, false, '\\', 0}, {0xDD, PC_KEY_NONE, false, ']', 0},
+    {0xDE, PC_KEY_NONE, false, '\'', 0},
+};
+
+template <std::size_t N>
+bool find_in(const Row (&rows)[N], std::uint16_t vk, Row* row)
 {
-    if (vk >= 'A' && vk <= 'Z') {
-        // Letters: a row each, made here rather than written out 26 times.
-        *row = {vk, PC_KEY_NONE, static_cast<unsigned char>(vk - 'A' + 'a'), 0};
-        return true;
-    }
-    for (const Row& r : kRows) {
+    for (const Row& r : rows) {
         if (r.vk == vk) {
             *row = r;
             return true;
@@ -66,12 +62,14 @@ bool find_row(std::uint16_t vk, Row* row)
     return false;
 }
 
-// The keypad's digit keys with NumLock off arrive as cursor keys without the
-// enhanced flag; with Alt they compose a character instead.
-bool keypad_digit(const WinKeyEvent* e, PcKey key)
+bool find_row(std::uint16_t vk, Row* row)
 {
-    return !(e->control & WINKEY_ENHANCED) && key != PC_KEY_NONE && key != PC_KEY_DEL && key != PC_KEY_TAB &&
-           key < PC_KEY_F1;
+    if (vk >= 'A' && vk <= 'Z') {
+        // Letters: a row each, made here rather than written out 26 times.
+        *row = {vk, PC_KEY_NONE, false, static_cast<unsigned char>(vk - 'A' + 'a'), 0};
+        return true;
+    }
+    return find_in(kKeyRows, vk, row) || find_in(kCharRows, vk, row);
 }
 
 int plain(unsigned char c, unsigned char out[2])
@@ -106,7 +104,9 @@ int winkey_translate(const WinKeyEvent* e, unsigned char out[2])
     if (known && row.key != PC_KEY_NONE) {
         if (row.key == PC_KEY_TAB && shift == PC_SHIFT_NONE)
             return plain(0x09, out);
-        if (alt && keypad_digit(e, row.key))
+        // The keypad's digit keys with NumLock off arrive as cursor keys
+        // without the enhanced flag; with Alt they compose a character.
+        if (alt && row.keypad && !(e->control & WINKEY_ENHANCED))
             return 0;
         return extended(pc_scan_of(row.key, shift), out);
     }

@@ -45,10 +45,12 @@ std::vector<int> items_of(const std::string& bytes)
 int X(int scan) { return 0x100 | scan; }
 const int NONE = X(PC_SCAN_NONE);
 
-std::vector<int> decode_all(const std::vector<int>& items, bool rxvt = false, int delay = 50)
+std::vector<int> decode_all(const std::vector<int>& items, bool rxvt = false, int delay = 50,
+                            const TermKeyTable* terminal = nullptr)
 {
     KeyDecoder d;
     key_decoder_init(&d, delay, rxvt);
+    key_decoder_use_terminal(&d, terminal);
     Feed f;
     f.items = items;
     KeySource src = {feed_next, &f};
@@ -354,6 +356,107 @@ TEST(KeyDecode, RandomInputNeverHangsOrLosesTheKeyAfterAPause)
             FAIL() << "input " << show(shown) << "(1FF = pause) gave " << show(got);
         }
     }
+}
+
+// ---- The terminal's own keys, matched before the grammar -------------------
+
+struct TermCase {
+    const char* what;
+    std::vector<int> items;
+    std::vector<int> want;
+};
+
+TermKeyTable table_of(const std::vector<std::pair<std::string, int>>& keys)
+{
+    TermKeyTable t;
+    t.count = 0;
+    for (const auto& k : keys)
+        EXPECT_EQ(term_keys_add(&t, k.first.c_str(), k.second), TERM_KEY_ADDED) << k.first;
+    return t;
+}
+
+void check_with_table(const TermKeyTable& t, const std::vector<TermCase>& cases)
+{
+    for (const TermCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(show(decode_all(c.items, false, 50, &t)), show(c.want));
+    }
+}
+
+// Keys of entries the grammar reads otherwise (SCO function keys and
+// Delete, Shift+Tab as ESC TAB, macOS Terminal's Option+Left) beside one it
+// reads alike; the SCO Backspace's bytes belong to no extended key.
+TEST(TerminalKeys, TheTerminalsOwnKeysWinAndTheGrammarDoesTheRest)
+{
+    const TermKeyTable t = table_of({
+        {"\x08", PC_SCAN_NONE}, {"\x7f", PC_SCAN_DEL}, {"\x1b[M", PC_SCAN_F1}, {"\x1b[X", PC_SCAN_F12},
+        {"\x1b\t", PC_SCAN_SHIFT_TAB}, {"\x1b" "b", PC_SCAN_ALT_LEFT}, {"\x1b[A", PC_SCAN_UP},
+        {"\x1b[2~", PC_SCAN_INS},
+    });
+    check_with_table(t, {
+        {"SCO F1 and F12", items_of("\x1b[M\x1b[X"), {X(0x3B), X(0x86)}},
+        {"DEL is Delete", items_of("\x7f"), {X(0x53)}},
+        {"ESC TAB is Shift+Tab", items_of("\x1b\t"), {X(0x0F)}},
+        {"ESC b is Alt+Left", items_of("\x1b" "b"), {X(0x9B)}},
+        {"the same key as the grammar's", items_of("\x1b[A\x1b[2~"), {X(0x48), X(0x52)}},
+        {"Backspace stays a byte", items_of("\x08"), {0x08}},
+        {"a key, then a letter", items_of("\x1b[Mq"), {X(0x3B), 'q'}},
+        {"modifiers from the grammar", items_of("\x1b[1;5A\x1b[3;3~"), {X(0x8D), X(0xA3)}},
+        {"a prefix of the table's keys, then the grammar", items_of("\x1b[B\x1b[15~"), {X(0x50), X(0x3F)}},
+        {"Alt with a letter the table lacks", items_of("\x1b" "a"), {X(0x1E)}},
+        {"Alt+Up as ESC ESC", items_of("\x1b\x1b[A"), {X(0x98)}},
+        {"lone Esc", {0x1B, T, 'x'}, {0x1B, 'x'}},
+        {"Esc at the end of input", {0x1B}, {0x1B}},
+        {"ESC [ alone is Alt+[", {0x1B, '[', T, 'x'}, {X(0x1A), 'x'}},
+        {"a cut-off key: the grammar drops it, keeps the next", {0x1B, '[', '1', T, 'x'}, {NONE, 'x'}},
+        {"a table key's prefix broken by Enter", items_of("\x1b[\r"), {NONE, 0x0D}},
+    });
+}
+
+// One key's bytes may begin another's: the longer one is waited for, and
+// the shorter one stands when what follows continues neither.
+TEST(TerminalKeys, TheLongestKeyWins)
+{
+    const TermKeyTable t = table_of({{"\x1b[1", PC_SCAN_F1}, {"\x1b[1~", PC_SCAN_HOME}});
+    check_with_table(t, {
+        {"the longer key", items_of("\x1b[1~"), {X(0x47)}},
+        {"the shorter key, then a pause", {0x1B, '[', '1', T, 'x'}, {X(0x3B), 'x'}},
+        {"the shorter key, then a letter", items_of("\x1b[1x"), {X(0x3B), 'x'}},
+        {"the shorter key at the end of input", items_of("\x1b[1"), {X(0x3B)}},
+    });
+}
+
+TEST(TerminalKeys, WhatTheTableTakes)
+{
+    TermKeyTable t;
+    t.count = 0;
+    struct AddCase {
+        const char* what;
+        std::string bytes;
+        int scan;
+        int want;
+    } const cases[] = {
+        {"a key", "\x1b[M", PC_SCAN_F1, TERM_KEY_ADDED},
+        {"the same key again", "\x1b[M", PC_SCAN_F1, TERM_KEY_REPEATED},
+        {"Backspace's bytes", "\x7f", PC_SCAN_NONE, TERM_KEY_ADDED},
+        {"Delete sending them too", "\x7f", PC_SCAN_DEL, TERM_KEY_CLASH},
+        {"another key on F1's bytes", "\x1b[M", PC_SCAN_F2, TERM_KEY_CLASH},
+        {"empty", "", PC_SCAN_UP, TERM_KEY_UNFIT},
+        {"a printable first byte", "~\x0c", PC_SCAN_UP, TERM_KEY_UNFIT},
+        {"the longest that fits", "\x1b" + std::string(TERM_KEY_MAX_BYTES - 1, '1'), PC_SCAN_END, TERM_KEY_ADDED},
+        {"one byte longer", "\x1b" + std::string(TERM_KEY_MAX_BYTES, '2'), PC_SCAN_END, TERM_KEY_UNFIT},
+    };
+    for (const AddCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(term_keys_add(&t, c.bytes.c_str(), c.scan), c.want);
+    }
+    // Clashing keys are guessed by neither: their bytes go to the grammar.
+    EXPECT_EQ(show(decode_all(items_of("\x7f\x1b[M\x1b" + std::string(TERM_KEY_MAX_BYTES - 1, '1')), false, 50, &t)),
+              show({0x08, NONE, X(0x4F)}));
+
+    while (t.count < TERM_KEYS_MAX)
+        term_keys_add(&t, ("\x1b[" + std::to_string(t.count) + "z").c_str(), PC_SCAN_F3);
+    EXPECT_EQ(term_keys_add(&t, "\x1bQ", PC_SCAN_F4), TERM_KEY_TABLE_FULL);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "console.h"
 #include "keydecode.h"
+#include "terminfo.h"
 
 #include <cerrno>
 #include <csignal>
@@ -239,6 +240,7 @@ int tty_byte()
 {
     if (!g_console.decoder_ready) {
         key_decoder_init_from_env(&g_console.decoder);
+        key_decoder_use_terminal(&g_console.decoder, terminfo_terminal_keys());
         g_console.decoder_ready = true;
     }
     bool raw = enter_raw();
