@@ -21,6 +21,11 @@ mandir=$(dirname "$man3")
 incdir=$(dirname "$(dirname "$(find "$work/prefix" -name strlib.h)")")
 libdir=$(dirname "$(find "$work/prefix" -name libdelvex_strlib.a)")
 
+# What the static libraries need beyond themselves (the terminal database
+# library, where the keys were built with it), as the installed delvex.pc says.
+private_libs=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --static --libs-only-l delvex |
+    tr ' ' '\n' | grep -v '^-ldelvex_' | tr '\n' ' ')
+
 page_text() { gzip -dcf "$1"; }
 name_line() { page_text "$1" | sed -n '/^\.SH NAME/{n;p;q;}'; }
 
@@ -77,7 +82,7 @@ for src in "$work"/*.ex*.c; do
     # shellcheck disable=SC2086
     if ! out=$("$cc" -std=c99 -pedantic-errors -Wall -Wextra -Werror -I"$incdir" "$src" -o "$prog" \
             "$libdir/libdelvex_strlib.a" "$libdir/libdelvex_keys.a" "$libdir/libdelvex_platform.a" \
-            $link_flags 2>&1); then
+            $private_libs $link_flags 2>&1); then
         fail "${src##*/}: does not compile: $out"
         continue
     fi
