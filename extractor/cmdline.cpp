@@ -59,6 +59,7 @@ void parse_args(int argc, char** argv)
             ++names;
             str_ncopy(in_name, work, ARG_ROOM - 1);
             str_ncopy(in_path, argv[i], ARG_ROOM - 1);
+            in_arg = argv[i];
         }
     }
     if (run_status != ST_OK)
@@ -82,6 +83,7 @@ void parse_options(char* work)
             switch (str_popch(work)) {
             case 'H': opt_help = 1; break;
             case 'Y': opt_yes = 1; break;
+            case 'P': opt_absolute = 1; break;
             case '/': next_group = true; break;
             default: run_status = ST_SYNTAX; break;
             }
