@@ -250,8 +250,11 @@ int flush_standard_output()
 
 const char* shown_name(Stream* s, const char* name, char* room)
 {
-    if (!stream_is_terminal(s))
-        return name;
+    return stream_is_terminal(s) ? shown_on_terminal(name, room) : name;
+}
+
+const char* shown_on_terminal(const char* name, char* room)
+{
     char* to = room;
     for (const char* p = name; *p;) {
         std::size_t written;

@@ -70,15 +70,18 @@ void show_usage();
 // it went out; otherwise reports "DELVEX - Write error: standard output" on
 // standard error and returns 0. The status is the caller's to set.
 int flush_standard_output();
-// name as it may be written to s: unchanged for a file or pipe; for a
-// terminal, a copy in room (SHOWN_ROOM bytes) where nothing can act on the
-// terminal or reorder the text: each C0 control and DEL in caret notation
-// (ESC as ^[, DEL as ^?); each C1 control, U+0080-U+009F in UTF-8 ("\xC2\x9B"
-// as <U+009B>) or a byte 0x80-0x9F outside any valid UTF-8 sequence ("\x9B"
-// as <0x9B>); and the bidirectional controls U+202A-U+202E and U+2066-U+2069
-// (as <U+202E>). Everything else, other UTF-8 and stray bytes 0xA0-0xFF
-// included, is left as it is. name holds at most NAME_ROOM - 1 bytes.
+// name as it may be written to s: unchanged for a file or pipe, and for a
+// terminal as shown_on_terminal gives it.
 const char* shown_name(Stream* s, const char* name, char* room);
+// A copy of name in room (SHOWN_ROOM bytes) in which nothing can act on a
+// terminal or reorder the text: each C0 control and DEL in caret notation
+// (ESC as ^[, DEL as ^?); each C1 control, U+0080-U+009F in UTF-8
+// ("\xC2\x9B" as <U+009B>) or a byte 0x80-0x9F outside any valid UTF-8
+// sequence ("\x9B" as <0x9B>); and the bidirectional controls U+202A-U+202E
+// and U+2066-U+2069 ("\xE2\x80\xAE" as <U+202E>). Everything else, other
+// UTF-8 and stray bytes 0xA0-0xFF included, stays as it is. name holds at
+// most NAME_ROOM - 1 bytes. Returns room.
+const char* shown_on_terminal(const char* name, char* room);
 // 1 when in_name holds the whole of the command line's name: one longer than
 // any path is never cut into another file's name, but refused.
 int input_name_fits();
