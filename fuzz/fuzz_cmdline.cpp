@@ -19,6 +19,7 @@ struct Parsed {
     int status = 0;
     bool help = false;
     bool yes = false;
+    bool absolute = false;
     std::string name;
     std::string path;
 };
@@ -47,6 +48,8 @@ int model_options(std::string work, Parsed& p)
                 p.help = true;
             else if (c == 'Y')
                 p.yes = true;
+            else if (c == 'P')
+                p.absolute = true;
             else if (c == '/')
                 next_group = true;
             else
@@ -146,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in_path[0] = '\0';
     opt_help = 0;
     opt_yes = 0;
+    opt_absolute = 0;
     const int long_option = find_long_option(static_cast<int>(args.size()), argv.data());
     parse_args(static_cast<int>(args.size()), argv.data());
 
@@ -163,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Parsed want = model_of(args);
     if (run_status != want.status || (opt_help != 0) != want.help ||
-        (opt_yes != 0) != want.yes || in_name != want.name || in_path != want.path)
+        (opt_yes != 0) != want.yes || (opt_absolute != 0) != want.absolute || in_name != want.name ||
+        in_path != want.path)
         fail("status, flags, in_name or in_path differ from the model");
     if (long_option != long_option_of(args))
         fail("--help or --version found otherwise than the model");
