@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -229,17 +230,30 @@ TEST(Extract, LongTriggerNameIsNeverCut)
 }
 
 // The trigger line is read in pieces of 254 characters, but a name is read
-// whole across them, up to 4095 bytes; what follows it on its line is the
-// block's first line, as the rest of a long trigger line always is. A longer
-// name is refused, shown by its first 4095 bytes and "...".
+// whole across them, up to the longest path the system opens (4095 bytes on
+// Linux; the ANSI names of Windows stop at 259); what follows it on its line
+// is the block's first line, as the rest of a long trigger line always is.
+// A longer name is refused, shown by the part that fits and "...".
 TEST(Extract, TriggerNamesLongerThanALinePiece)
 {
+    const std::size_t longest = PATH_MAX - 1;
     const std::string trigger = "[ PROJECT FILE: ";
     TempDir dir;
     const std::string a(200, 'a'), b(200, 'b'), c(100, 'c');
+    ASSERT_TRUE(make_dir(dir.file(a)));
+
+    const std::string too_long = a + "/" + std::string(longest - a.size(), 'z');
+    dir.write("foo.c", trigger + too_long + "\nx\n]\n");
+    RunResult r = run_delvex({"foo"}, dir.path());
+    const std::string shown = too_long.substr(0, longest) + "...";
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.err, announce("FOO.C", shown) + "DELVEX - File creation error: " + shown + "\r\n");
+    EXPECT_TRUE(TempDir::list(dir.file(a)).empty());
+
     const std::string deep = a + "/" + b + "/" + c;
-    if (!make_dir(dir.file(a)) || !make_dir(dir.file(a + "/" + b)))
-        GTEST_SKIP() << "this system makes no path of " << deep.size() << " bytes for us";
+    if (dir.path().size() + 1 + deep.size() > longest)
+        GTEST_SKIP() << "no name of " << deep.size() << " bytes in a directory here can be opened";
+    ASSERT_TRUE(make_dir(dir.file(a + "/" + b)));
     struct Case {
         const char* what;
         std::string line; // the trigger line, its LF included
@@ -255,18 +269,11 @@ TEST(Extract, TriggerNamesLongerThanALinePiece)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         dir.write("foo.c", k.line + "x\n]\n");
-        RunResult r = run_delvex({"foo", "/Y"}, dir.path());
+        r = run_delvex({"foo", "/Y"}, dir.path());
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.err, announce("FOO.C", k.dest));
         EXPECT_EQ(dir.read(k.dest), k.want);
     }
-    const std::string too_long = a + "/" + std::string(4096 - a.size() - 1, 'z');
-    dir.write("foo.c", trigger + too_long + "\nx\n]\n");
-    RunResult r = run_delvex({"foo"}, dir.path());
-    const std::string shown = too_long.substr(0, 4095) + "...";
-    EXPECT_EQ(r.exit_code, 3);
-    EXPECT_EQ(r.err, announce("FOO.C", shown) + "DELVEX - File creation error: " + shown + "\r\n");
-    EXPECT_EQ(TempDir::list(dir.file(a)), std::vector<std::string>{b});
 }
 
 // When standard input is the input itself, its bytes are the file's, not

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -218,14 +219,15 @@ TEST(Extract, NamesThatOnlyLookOutside)
     }
 }
 
-// A command-line name longer than any path is not cut into a shorter one,
+// A command-line name longer than any path the system opens (4095 bytes on
+// Linux, 259 for the ANSI names of Windows) is not cut into a shorter one,
 // which would read another file (here foo.c, as ./././.../foo.cx cut by one
 // byte); it is not found, and the report names it whole. One byte shorter,
 // it fits and is read.
 TEST(Extract, CommandLineNameLongerThanAnyPath)
 {
     std::string prefix;
-    while (prefix.size() < 4090)
+    while (prefix.size() < PATH_MAX - 1 - std::string("foo.c").size())
         prefix += "./";
     TempDir dir;
     dir.write("foo.c", "[ PROJECT FILE: out.prj\nx\n]\n");
