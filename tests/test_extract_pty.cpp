@@ -108,4 +108,24 @@ TEST(NamesOnTerminal, ControlBytesAreShownInCaretNotation)
     }
 }
 
+// A command-line name too long to hold is reported whole, in pieces, and
+// shown on a terminal as any name is.
+TEST(NamesOnTerminal, AnOverLongCommandLineNameIsShownWhole)
+{
+    std::string dots;
+    while (dots.size() < 4096)
+        dots += "./";
+    TempDir dir;
+    PtyRun r;
+    PtyOptions o;
+    o.program = delvex_path();
+    o.args = {"\x1b[31m" + dots + "x.c"};
+    o.cwd = dir.path();
+    ASSERT_NO_FATAL_FAILURE(r.start(o));
+    int st = r.wait_exit();
+    EXPECT_TRUE(st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == 2) << "status " << st;
+    EXPECT_NE(r.screen.find("DELVEX - File not found: ^[[31M" + dots + "X.C\r"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << "no control byte reached the terminal";
+}
+
 } // namespace
