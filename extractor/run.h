@@ -82,6 +82,9 @@ const char* shown_name(Stream* s, const char* name, char* room);
 // UTF-8 and stray bytes 0xA0-0xFF included, stays as it is. name holds at
 // most NAME_ROOM - 1 bytes. Returns room.
 const char* shown_on_terminal(const char* name, char* room);
+// Writes name, upper-cased, to s as shown_name would show it, in pieces:
+// for a command-line name of any length.
+void write_whole_name(Stream* s, const char* name);
 // 1 when in_name holds the whole of the command line's name: one longer than
 // any path is never cut into another file's name, but refused.
 int input_name_fits();
