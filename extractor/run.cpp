@@ -4,7 +4,6 @@
 #include "delvex/strlib.h"
 
 #include <cstdint>
-#include <cstring>
 
 Stream* msg_stream;
 Stream* in_file;
@@ -134,11 +133,6 @@ void finish_run()
     const char* name = (run_status == ST_NOT_FOUND || run_status == ST_READ) ? in_name : out_name;
     static char shown[SHOWN_ROOM];
     stream_printf(msg_stream, "DELVEX - %s: %s\n", what, shown_name(msg_stream, name, shown));
-}
-
-int input_name_fits()
-{
-    return !in_arg || std::strlen(in_arg) < static_cast<std::size_t>(ARG_ROOM);
 }
 
 int flush_standard_output()

@@ -23,6 +23,11 @@ int output_is_input()
     return in_open && stream_names_file(out_path, in_file);
 }
 
+int input_name_fits()
+{
+    return !in_arg || std::strlen(in_arg) < static_cast<std::size_t>(ARG_ROOM);
+}
+
 int input_is_standard_input()
 {
     return in_open && stream_reads_standard_input(in_file);
