@@ -85,9 +85,6 @@ const char* shown_on_terminal(const char* name, char* room);
 // Writes name, upper-cased, to s as shown_name would show it, in pieces:
 // for a command-line name of any length.
 void write_whole_name(Stream* s, const char* name);
-// 1 when in_name holds the whole of the command line's name: one longer than
-// any path is never cut into another file's name, but refused.
-int input_name_fits();
 
 // Command line.
 void parse_args(int argc, char** argv); // ST_SYNTAX
@@ -103,6 +100,9 @@ const char* last_component(const char* name);
 int file_exists(const char* name);
 int output_is_input();                  // 1 when out_path is the open input under any name
 int input_is_standard_input();          // 1 when standard input is the open input's file or pipe
+// 1 when in_name holds the whole of the command line's name: one longer than
+// any path is never cut into another file's name, but not found.
+int input_name_fits();
 void open_input();                      // ST_NOT_FOUND
 void close_input();
 int read_line(char* buf);               // ST_READ
