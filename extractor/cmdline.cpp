@@ -114,6 +114,7 @@ void parse_args(int argc, char** argv)
             ++names;
             str_ncopy(in_name, work, ARG_ROOM - 1);
             str_ncopy(in_path, arg, ARG_ROOM - 1);
+            in_arg = arg;
         }
     }
     if (run_status != ST_OK)

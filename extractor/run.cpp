@@ -12,6 +12,7 @@ std::int16_t run_status;
 char line_buf[LINE_ROOM];
 char in_name[NAME_ROOM];
 char in_path[NAME_ROOM];
+const char* in_arg;
 std::uint16_t in_open;
 char out_name[NAME_ROOM];
 char out_path[NAME_ROOM];
@@ -22,6 +23,7 @@ std::uint16_t opt_absolute;
 int opt_long;
 int syntax_reason;
 const char* syntax_arg;
+const char* run_report;
 
 const char* const status_msg[6] = {
     "",
@@ -81,7 +83,7 @@ const char* const kLinuxSpellings[] = {
 // One report line, "DELVEX - <message>: <name>".
 void report(Stream* s, const char* message, const char* name)
 {
-    char shown[SHOWN_ROOM];
+    static char shown[SHOWN_ROOM]; // several times a name's length: kept off the stack
     stream_printf(s, "DELVEX - %s: %s\n", message, shown_name(s, name, shown));
 }
 
@@ -134,6 +136,8 @@ void init_run(int argc, char** argv)
     opt_long = LONG_NONE;
     syntax_reason = SYNTAX_NONE;
     syntax_arg = nullptr;
+    in_arg = nullptr;
+    run_report = nullptr;
     parse_args(argc, argv);
     if (run_status == ST_OK && opt_long == LONG_NONE)
         open_input();
@@ -175,29 +179,18 @@ void finish_run()
             report(stream_stderr(), status_msg[ST_WRITE], kStdoutName);
         return;
     }
+    const char* what = run_report ? run_report : status_msg[run_status];
+    // A command-line name too long to hold is shown whole, never cut.
+    if (!answer_lost && run_status == ST_NOT_FOUND && !input_name_fits()) {
+        stream_printf(msg_stream, "DELVEX - %s: ", what);
+        write_whole_name(msg_stream, in_arg);
+        stream_printf(msg_stream, "\n");
+        return;
+    }
     const char* name = answer_lost ? kStdoutName
                        : (run_status == ST_NOT_FOUND || run_status == ST_READ) ? in_name
                                                                                : out_name;
-    report(msg_stream, status_msg[run_status], name);
-}
-
-const char* shown_name(Stream* s, const char* name, char* room)
-{
-    if (!stream_is_terminal(s))
-        return name;
-    // Caret notation, as terminals echo control keys: ESC is ^[, BEL ^G, DEL ^?.
-    char* to = room;
-    for (const char* p = name; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c == 0x7F) {
-            *to++ = '^';
-            *to++ = static_cast<char>(c ^ 0x40);
-        } else {
-            *to++ = static_cast<char>(c);
-        }
-    }
-    *to = '\0';
-    return room;
+    report(msg_stream, what, name);
 }
 
 void select_msg_stream()

@@ -32,8 +32,9 @@ constexpr int ARG_ROOM = static_cast<int>(FILENAME_ROOM);
 // destination name is the input name up to a full stop plus ".PRJ". Room for
 // ARG_ROOM - 1 characters, ".PRJ" and NUL.
 constexpr int NAME_ROOM = ARG_ROOM + 4;
-// A name as shown on a terminal: each byte may become two.
-constexpr int SHOWN_ROOM = 2 * NAME_ROOM;
+// A name as shown on a terminal: each byte may become up to six (a stray
+// byte 0x9B as <0x9B>).
+constexpr int SHOWN_ROOM = 6 * NAME_ROOM;
 
 extern Stream* msg_stream;
 extern Stream* in_file;
@@ -42,6 +43,7 @@ extern std::int16_t run_status;
 extern char line_buf[LINE_ROOM];
 extern char in_name[NAME_ROOM];   // as shown: upper-cased
 extern char in_path[NAME_ROOM];   // as typed: the name opened
+extern const char* in_arg;        // the command line's input name, whole
 extern std::uint16_t in_open;
 extern char out_name[NAME_ROOM];  // as shown
 extern char out_path[NAME_ROOM];  // the name opened
@@ -54,6 +56,9 @@ extern int opt_long;               // LONG_HELP or LONG_VERSION: the run only an
 // SYNTAX_ code and the argument as typed (in argv, which outlives the run).
 extern int syntax_reason;
 extern const char* syntax_arg;
+// The report's text when a failure has a more precise one than its status's
+// entry in status_msg (set together with the status); else nullptr.
+extern const char* run_report;
 
 extern const char* const status_msg[6];
 
@@ -69,10 +74,21 @@ void show_usage();
 // Writes the answer to opt_long on standard output; finish_run reports it
 // lost.
 void answer_long_option();
-// name as it may be written to s: unchanged for a file or pipe; for a
-// terminal, a copy in room (SHOWN_ROOM bytes) with each control byte
-// (0x00-0x1F, 0x7F) in caret notation (ESC as ^[, DEL as ^?).
+// name as it may be written to s: unchanged for a file or pipe, and for a
+// terminal as shown_on_terminal gives it.
 const char* shown_name(Stream* s, const char* name, char* room);
+// A copy of name in room (SHOWN_ROOM bytes) in which nothing can act on a
+// terminal or reorder the text: each C0 control and DEL in caret notation
+// (ESC as ^[, DEL as ^?); each C1 control, U+0080-U+009F in UTF-8
+// ("\xC2\x9B" as <U+009B>) or a byte 0x80-0x9F outside any valid UTF-8
+// sequence ("\x9B" as <0x9B>); and the bidirectional controls U+202A-U+202E
+// and U+2066-U+2069 ("\xE2\x80\xAE" as <U+202E>). Everything else, other
+// UTF-8 and stray bytes 0xA0-0xFF included, stays as it is. name holds at
+// most NAME_ROOM - 1 bytes. Returns room.
+const char* shown_on_terminal(const char* name, char* room);
+// Writes name, upper-cased, to s as shown_name would show it, in pieces:
+// for a command-line name of any length.
+void write_whole_name(Stream* s, const char* name);
 
 // Command line. Options are DOS letters after a slash (/Y, /HY, /H/Y) or
 // their Linux spellings (-y, --yes, -yP); an argument "--" ends the options.
@@ -91,6 +107,10 @@ const char* last_component(const char* name);
 // Text files.
 int file_exists(const char* name);
 int output_is_input();                  // 1 when out_path is the open input under any name
+int input_is_standard_input();          // 1 when standard input is the open input's file or pipe
+// 1 when in_name holds the whole of the command line's name: one longer than
+// any path is never cut into another file's name, but not found.
+int input_name_fits();
 void open_input();                      // ST_NOT_FOUND
 void close_input();
 int read_line(char* buf);               // ST_READ
@@ -101,8 +121,15 @@ void write_line(const char* s);         // ST_WRITE
 // and write it with its length, are in textfile.h.
 
 // Block extraction.
-int find_trigger();      // ST_READ (through read_line)
+int find_trigger();      // ST_READ (through read_line); ST_CREATE for a name it refuses
 int confirm_overwrite();
+// 1 when a name, taken from the current directory, can lead outside it: it
+// begins with '/' or a backslash (UNC names too), or with a drive letter and
+// a colon (C:x), or one of its components is ".." (or a longer run of dots
+// alone, which some systems have taken for a parent further up), with '/'
+// and the backslash both separating components. Found from the text alone,
+// before any file is looked at. "..foo", "a..b" and "./x" give 0.
+int name_leads_outside(const char* name);
 void copy_block();       // ST_CREATE, ST_READ, ST_WRITE (its steps)
 
 #endif

@@ -23,8 +23,22 @@ int output_is_input()
     return in_open && stream_names_file(out_path, in_file);
 }
 
+int input_name_fits()
+{
+    return !in_arg || std::strlen(in_arg) < static_cast<std::size_t>(ARG_ROOM);
+}
+
+int input_is_standard_input()
+{
+    return in_open && stream_reads_standard_input(in_file);
+}
+
 void open_input()
 {
+    if (!input_name_fits()) {
+        run_status = ST_NOT_FOUND;
+        return;
+    }
     in_file = stream_open(in_path, "rt");
     if (!in_file) {
         run_status = ST_NOT_FOUND;

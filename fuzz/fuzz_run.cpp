@@ -70,8 +70,23 @@ std::string ltrim(const std::string& s)
 struct Model {
     bool found = false;
     std::string out_name; // as the trigger line gives it, or empty
+    bool too_long = false; // a name of more than 4095 bytes
     std::string copied;   // bytes of the destination after a copy, CR LF ends
 };
+
+size_t word_length(const std::string& s)
+{
+    size_t w = 0;
+    while (w < s.size() && !is_space(s[w]))
+        ++w;
+    return w;
+}
+
+void copy_piece(Model& m, const std::string& piece)
+{
+    for (char c : ltrim(as_c_string(piece)))
+        m.copied += c == '\n' ? std::string("\r\n") : std::string(1, c);
+}
 
 Model model_of(const std::string& bytes)
 {
@@ -79,8 +94,8 @@ Model model_of(const std::string& bytes)
     Model m;
     std::vector<std::string> pieces = pieces_of(bytes);
     size_t i = 0;
-    for (; i < pieces.size() && !m.found; ++i) {
-        std::string line = as_c_string(pieces[i]);
+    while (i < pieces.size() && !m.found) {
+        std::string line = as_c_string(pieces[i++]);
         if (line.size() < trigger.size())
             continue;
         m.found = true;
@@ -88,19 +103,43 @@ Model model_of(const std::string& bytes)
             m.found = m.found && fold(line[k]) == static_cast<unsigned char>(trigger[k]);
         if (!m.found)
             continue;
-        std::string rest = ltrim(line.substr(trigger.size())).substr(0, 79);
-        size_t w = 0;
-        while (w < rest.size() && !is_space(rest[w]))
-            ++w;
-        m.out_name = rest.substr(0, w);
+        // The name is read whole: a word that fills its piece to the end goes
+        // on in the line's next pieces; what follows it there is the block's
+        // first line.
+        std::string rest = ltrim(line.substr(trigger.size()));
+        m.out_name = rest.substr(0, word_length(rest));
+        bool goes_on = line.size() == 254 && line.back() != '\n' && !m.out_name.empty() &&
+                       m.out_name.size() == rest.size();
+        while (goes_on && i < pieces.size()) {
+            std::string piece = as_c_string(pieces[i++]);
+            size_t more = word_length(piece);
+            if (m.out_name.size() + more > 4095) {
+                m.too_long = true;
+                return m;
+            }
+            m.out_name += piece.substr(0, more);
+            if (more < piece.size()) {
+                copy_piece(m, piece.substr(more));
+                break;
+            }
+            goes_on = piece.size() == 254;
+        }
     }
     for (; i < pieces.size(); ++i) {
         if (pieces[i][0] == ']')
             break;
-        for (char c : ltrim(as_c_string(pieces[i])))
-            m.copied += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        copy_piece(m, pieces[i]);
     }
     return m;
+}
+
+// A name that could lead out of the current directory, as far as one without
+// separators can: a run of dots alone, or a drive letter and a colon.
+bool leads_outside(const std::string& name)
+{
+    bool dots = name.size() >= 2 && name.find_first_not_of('.') == std::string::npos;
+    bool drive = name.size() >= 2 && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':';
+    return dots || drive;
 }
 
 std::string slurp(const std::string& name)
@@ -254,7 +293,10 @@ void check_one(const uint8_t* data, size_t size)
     const bool named = !m.out_name.empty();
     const std::string dest = named ? m.out_name : in_sub ? std::string(kSubDir) + "/IN.PRJ" : "IN.PRJ";
     const bool is_input = named && !in_sub && same_but_case(m.out_name, kInFile);
-    const bool creatable = m.found && dest != "." && dest != ".." && !same_but_case(dest, kSubDir) && !is_input;
+    // A name longer than a directory entry takes (NAME_MAX) cannot be created.
+    const bool refused = m.too_long || (named && leads_outside(m.out_name));
+    const bool creatable = m.found && !refused && dest != "." && dest.size() <= 255 &&
+                           !same_but_case(dest, kSubDir) && !is_input;
     const std::string old_bytes = "old\r\n";
     if (dest_exists && creatable && !help)
         spill(dest, old_bytes);

@@ -42,6 +42,11 @@ int file_is_terminal(int fd);
 // as fd; else 0.
 int file_names(const char* name, int fd);
 
+// 1 when descriptors a and b are open on the same file, pipe or terminal
+// (two opens of one file count: the identity is compared, not the
+// descriptor); else 0, also when either cannot be examined.
+int file_same(int a, int b);
+
 // 1 when name is an entry of its directory that is no directory (a file of
 // any permissions, a device, a FIFO, a link, also a dangling one). Nothing is
 // opened. Else 0.

@@ -193,6 +193,11 @@ int stream_names_file(const char* name, const Stream* s)
     return file_names(name, s->fd);
 }
 
+int stream_reads_standard_input(const Stream* s)
+{
+    return file_same(s->fd, 0);
+}
+
 int stream_file_exists(const char* name)
 {
     return file_entry_exists(name);

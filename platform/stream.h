@@ -85,6 +85,10 @@ Stream* stream_stderr();
 // behind s; else 0.
 int stream_names_file(const char* name, const Stream* s);
 
+// 1 when s reads the very file, pipe or terminal that standard input is
+// (compared by identity, not by descriptor); else 0.
+int stream_reads_standard_input(const Stream* s);
+
 // 1 when name, resolved the DOS way, is an entry of its directory that is no
 // directory: a file of any permissions, a device, a FIFO, a symbolic link
 // (also a dangling one). Nothing is opened. Else 0.

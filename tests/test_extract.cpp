@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,8 +43,8 @@ TEST(Extract, CopiesTheBlock)
         {"only the first word names the file", "[ PROJECT FILE: a.prj b.prj\nx\n]\n", "a.prj", "x\r\n"},
         {"no name: input base name and .PRJ", "[ PROJECT FILE:\nx\n]\n", "FOO.PRJ", "x\r\n"},
         {"white space only: default name", "[ PROJECT FILE: \t \nx\n]\n", "FOO.PRJ", "x\r\n"},
-        {"names are cut to 79 characters",
-         "[ PROJECT FILE: " + std::string(100, 'n') + "\nx\n]\n", std::string(79, 'n'), "x\r\n"},
+        {"a name of 100 characters is never cut",
+         "[ PROJECT FILE: " + std::string(100, 'n') + "\nx\n]\n", std::string(100, 'n'), "x\r\n"},
         {"a name without extension is used as is", "[ PROJECT FILE: MAKEFILE\nx\n]\n", "MAKEFILE", "x\r\n"},
         {"only the first trigger counts",
          "[ PROJECT FILE: one\n  [ PROJECT FILE: two\n[ PROJECT FILE: three\n]\n", "one",
@@ -126,8 +127,8 @@ TEST(Extract, NamesWithDirectoryParts)
          "FOO.TAR.C", "FOO.PRJ", "work/FOO.PRJ"},
         {"a trigger-line name is taken from the current directory", "..\\src\\noname", "src/noname.c",
          "out.prj", "..\\SRC\\NONAME.C", "out.prj", "work/out.prj"},
-        {"a trigger-line name may lead elsewhere", "foo", "work/foo.c", "../src/out.prj", "FOO.C",
-         "../src/out.prj", "src/out.prj"},
+        {"a trigger-line name into a subdirectory", "foo", "work/foo.c", "sub.dir\\out.prj", "FOO.C",
+         "sub.dir\\out.prj", "work/sub.dir/out.prj"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +212,105 @@ TEST(Extract, LongPathIsNeverCut)
     EXPECT_EQ(r.err, announce(shown, dest));
     EXPECT_EQ(dir.read(a + "/" + b + "/" + c + "/MAIN.PRJ"), "right\r\n");
     EXPECT_FALSE(dir.exists("wrong.prj"));
+}
+
+// A trigger-line name is never cut into the name of another file: one of
+// 100 bytes is not the file of its first 79, which lies in wait.
+TEST(Extract, LongTriggerNameIsNeverCut)
+{
+    TempDir dir;
+    const std::string name(100, 'n');
+    dir.write(name.substr(0, 79), "keep\n");
+    dir.write("foo.c", "[ PROJECT FILE: " + name + "\nx\n]\n");
+    RunResult r = run_delvex({"foo", "/Y"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, announce("FOO.C", name));
+    EXPECT_EQ(dir.read(name), "x\r\n");
+    EXPECT_EQ(dir.read(name.substr(0, 79)), "keep\n");
+}
+
+// The trigger line is read in pieces of 254 characters, but a name is read
+// whole across them, up to the longest path the system opens (4095 bytes on
+// Linux; the ANSI names of Windows stop at 259); what follows it on its line
+// is the block's first line, as the rest of a long trigger line always is.
+// A longer name is refused, shown by the part that fits and "...".
+TEST(Extract, TriggerNamesLongerThanALinePiece)
+{
+    const std::size_t longest = PATH_MAX - 1;
+    const std::string trigger = "[ PROJECT FILE: ";
+    TempDir dir;
+    const std::string a(200, 'a'), b(200, 'b'), c(100, 'c');
+    ASSERT_TRUE(make_dir(dir.file(a)));
+
+    const std::string too_long = a + "/" + std::string(longest - a.size(), 'z');
+    dir.write("foo.c", trigger + too_long + "\nx\n]\n");
+    RunResult r = run_delvex({"foo"}, dir.path());
+    const std::string shown = too_long.substr(0, longest) + "...";
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.err, announce("FOO.C", shown) + "DELVEX - File creation error: " + shown + "\r\n");
+    EXPECT_TRUE(TempDir::list(dir.file(a)).empty());
+
+    const std::string deep = a + "/" + b + "/" + c;
+    if (dir.path().size() + 1 + deep.size() > longest)
+        GTEST_SKIP() << "no name of " << deep.size() << " bytes in a directory here can be opened";
+    ASSERT_TRUE(make_dir(dir.file(a + "/" + b)));
+    struct Case {
+        const char* what;
+        std::string line; // the trigger line, its LF included
+        std::string dest;
+        std::string want;
+    };
+    const std::string edge(254 - trigger.size(), 'e');
+    const Case cases[] = {
+        {"a name over three pieces", trigger + deep + "\n", deep, "x\r\n"},
+        {"text after it is the first block line", trigger + deep + "   tail  \n", deep, "tail  \r\nx\r\n"},
+        {"a name that ends with the first piece", trigger + edge + "   more\n", edge, "more\r\nx\r\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        dir.write("foo.c", k.line + "x\n]\n");
+        r = run_delvex({"foo", "/Y"}, dir.path());
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, announce("FOO.C", k.dest));
+        EXPECT_EQ(dir.read(k.dest), k.want);
+    }
+}
+
+// When standard input is the input itself, its bytes are the file's, not
+// the user's: the question gets the answer of an exhausted input, N, and the
+// Y in the file is never taken for a key. Another file as standard input
+// still answers.
+TEST(Extract, StandardInputThatIsTheInputNeverAnswers)
+{
+    struct Case {
+        const char* what;
+        std::string input;     // the name given
+        std::string stdin_path; // relative to the directory; "" for the pipe
+        std::string pipe_bytes;
+        bool overwritten;
+    };
+    const std::string data = "[ PROJECT FILE: out.prj\nY\n]\n";
+    const Case cases[] = {
+        {"the input file itself", "foo.c", "foo.c", "", false},
+        {"the input by a hard link", "foo.c", "twin.c", "", false},
+        {"another file answers", "foo.c", "keys.txt", "", true},
+        {"an input naming standard input, data through the pipe", "stdin.c", "", data, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("foo.c", data);
+        dir.write("keys.txt", "y");
+        dir.write("out.prj", "old\r\n");
+        ASSERT_TRUE(make_hard_link(dir.file("foo.c"), dir.file("twin.c")));
+        if (c.stdin_path.empty() && !make_symlink("/dev/stdin", dir.file("stdin.c")))
+            continue; // no /dev/stdin to name here
+        RunResult r = run_program_reading(delvex_path(), {c.input}, dir.path(), c.pipe_bytes,
+                                          c.stdin_path.empty() ? "" : dir.file(c.stdin_path));
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, announce(upper(c.input), "out.prj") + kAsk + (c.overwritten ? "Y" : "N") + "\r\n");
+        EXPECT_EQ(dir.read("out.prj"), c.overwritten ? "Y\r\n" : "old\r\n");
+    }
 }
 
 // A full name reaches the file wherever the program runs. On Windows that is

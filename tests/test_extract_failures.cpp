@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ TEST(Extract, FailuresAndTheirReports)
          "DELVEX - File creation error: FOO.C\r\n"},
         {"destination is a hard link to the input", "hard.prj", {"foo", "/Y"}, 3,
          "DELVEX - File creation error: hard.prj\r\n"},
-        {"destination is the input by a path", "..\\work\\foo.c", {"foo", "/Y"}, 3,
+        {"destination is the input by a path", "..\\work\\foo.c", {"foo", "/YP"}, 3,
          "DELVEX - File creation error: ..\\work\\foo.c\r\n"},
     };
     for (const Failure& c : cases) {
@@ -92,7 +93,8 @@ TEST(Extract, WriteErrorAtEveryBlockSize)
         IoFault fault(IoFault::WRITE, dir);
         if (fault.name().empty())
             GTEST_SKIP() << "this system has no destination that refuses every write";
-        Failure c{"a destination that takes no byte", fault.name(), {"foo", "/Y"}, 5,
+        // The device or pipe lies outside the current directory: /P allows it.
+        Failure c{"a destination that takes no byte", fault.name(), {"foo", "/YP"}, 5,
                   "DELVEX - Write error: " + fault.name() + "\r\n", block};
         check_failure(c, [](const std::string&) {});
     }
@@ -128,13 +130,114 @@ TEST(Extract, TheInputItselfIsRefusedBeforeAnyQuestion)
         std::vector<std::string> present = {"foo.c", "hard.prj"};
         if (symlinks)
             present.push_back("link.prj");
-        RunResult r = run_delvex({"foo"}, dir, "y");
+        RunResult r = run_delvex({"foo", "/P"}, dir, "y");
         EXPECT_EQ(r.exit_code, 3);
         EXPECT_EQ(r.err, announce("FOO.C", c.dest) + "DELVEX - File creation error: " + c.dest + "\r\n");
         EXPECT_EQ(top.read("work/foo.c"), input);
         EXPECT_EQ(top.entries(), std::vector<std::string>{"work"});
         EXPECT_EQ(TempDir::list(dir), present) << "nothing created";
     }
+}
+
+// A name from the input's data that leads out of the current directory is
+// refused before anything is looked up, asked or created, in each of its
+// forms; /P allows it. Where the case has a place for the file under top, it
+// is also run with /YP and the file must appear there.
+TEST(Extract, NamesOutsideTheCurrentDirectory)
+{
+    TempDir top;
+    std::string absolute = top.file("out.prj");
+    // The same place from the root of the current drive or file system.
+    std::string rooted = absolute;
+    if (rooted.size() > 1 && rooted[1] == ':')
+        rooted.erase(0, 2);
+    for (char& c : rooted)
+        c = c == '/' ? '\\' : c;
+    struct Case {
+        const char* what;
+        std::string dest;
+        bool lands_in_top; // with /P it names top/out.prj
+    };
+    const Case cases[] = {
+        {"absolute", absolute, true},
+        {"from the root, backslashes", rooted, true},
+        {"from the root of the file system", "/delvex-no-such-dir/out.prj", false},
+        {"a UNC name", "\\\\delvex-no-host\\share\\out.prj", false},
+        {"a drive letter", "c:out.prj", false},
+        {"a drive letter and a path", "Z:\\out.prj", false},
+        {"up a level", "../out.prj", true},
+        {"up a level, backslash", "..\\out.prj", true},
+        {"down and up twice", "sub/../../out.prj", true},
+        {"down and up twice, backslashes", "sub\\..\\..\\out.prj", true},
+        {"separators mixed", "sub\\../..\\out.prj", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool allowed : {false, true}) {
+            if (allowed && !c.lands_in_top)
+                continue;
+            TempDir::write_path(top.file("out.prj"), "old\r\n");
+            std::filesystem::remove_all(top.file("work"));
+            ASSERT_TRUE(make_dir(top.file("work")));
+            ASSERT_TRUE(make_dir(top.file("work/sub")));
+            const std::string input = "[ PROJECT FILE: " + c.dest + "\nnew\n]\n";
+            top.write("work/foo.c", input);
+            RunResult r = run_delvex({"foo", allowed ? "/YP" : "/Y"}, top.file("work"), "y");
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(top.read("work/foo.c"), input);
+            EXPECT_EQ(TempDir::list(top.file("work")), (std::vector<std::string>{"foo.c", "sub"}));
+            if (!allowed) {
+                EXPECT_EQ(r.exit_code, 3);
+                EXPECT_EQ(r.err, announce("FOO.C", c.dest) + "DELVEX - Outside the current directory: " + c.dest +
+                                     "\r\n");
+                EXPECT_EQ(top.read("out.prj"), "old\r\n");
+            } else {
+                EXPECT_EQ(r.exit_code, 0);
+                EXPECT_EQ(r.err, announce("FOO.C", c.dest));
+                EXPECT_EQ(top.read("out.prj"), "new\r\n");
+            }
+            EXPECT_EQ(top.entries(), (std::vector<std::string>{"out.prj", "work"}));
+        }
+    }
+}
+
+// Names that only look like the forms above stay inside and are written.
+TEST(Extract, NamesThatOnlyLookOutside)
+{
+    for (const std::string dest : {"..foo", "a..b", "x..", "./in.prj", ".\\sub\\in.prj", "sub/..x"}) {
+        SCOPED_TRACE(dest);
+        TempDir dir;
+        ASSERT_TRUE(make_dir(dir.file("sub")));
+        dir.write("foo.c", "[ PROJECT FILE: " + dest + "\nnew\n]\n");
+        RunResult r = run_delvex({"foo"}, dir.path());
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.err, announce("FOO.C", dest));
+        std::string written = dest;
+        for (char& c : written)
+            c = c == '\\' ? '/' : c;
+        EXPECT_EQ(dir.read(written), "new\r\n");
+    }
+}
+
+// A command-line name longer than any path the system opens (4095 bytes on
+// Linux, 259 for the ANSI names of Windows) is not cut into a shorter one,
+// which would read another file (here foo.c, as ./././.../foo.cx cut by one
+// byte); it is not found, and the report names it whole. One byte shorter,
+// it fits and is read.
+TEST(Extract, CommandLineNameLongerThanAnyPath)
+{
+    std::string prefix;
+    while (prefix.size() < PATH_MAX - 1 - std::string("foo.c").size())
+        prefix += "./";
+    TempDir dir;
+    dir.write("foo.c", "[ PROJECT FILE: out.prj\nx\n]\n");
+    RunResult r = run_delvex({prefix + "foo.cx"}, dir.path());
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, "DELVEX - File not found: " + prefix + "FOO.CX\r\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"foo.c"}) << "nothing read, nothing written";
+    r = run_delvex({prefix + "foo.c"}, dir.path());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(dir.read("out.prj"), "x\r\n");
 }
 
 TEST(Extract, ReadErrorWhileScanning)

@@ -67,8 +67,9 @@ TEST(OverwriteOnTerminal, TheAnswerComesFromTheKeyboard)
 }
 
 // A name from the input's data reaches a terminal with its control bytes in
-// caret notation, so an escape sequence in it can neither recolour nor
-// retitle the terminal; the file is still created under the name as written.
+// caret notation and its C1 and bidirectional controls escaped, so it can
+// neither recolour nor retitle the terminal nor reorder the line; the file is
+// still created under the name as written.
 TEST(NamesOnTerminal, ControlBytesAreShownInCaretNotation)
 {
     struct Case {
@@ -80,6 +81,11 @@ TEST(NamesOnTerminal, ControlBytesAreShownInCaretNotation)
     const Case cases[] = {
         {"the announcement", "a\x1b[31mb\x7f", "DELVEX v1.2: FOO.C ==> a^[[31mb^?\r", 0},
         {"a report", "\x1b]0;t\x07/y.prj", "DELVEX - File creation error: ^[]0;t^G/y.prj\r", 3},
+        // CSI as a C1 byte, and U+202E, which would show the rest of the
+        // line reversed.
+        {"C1 and bidirectional controls", "a\xe2\x80\xae" "b\xc2\x9b" "c\x9b" "2J",
+         "DELVEX v1.2: FOO.C ==> a<U+202E>b<U+009B>c<0x9B>2J\r", 0},
+        {"the refusal of a name outside", "../\x1b[2Jx", "DELVEX - Outside the current directory: ../^[[2Jx\r", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,11 +100,32 @@ TEST(NamesOnTerminal, ControlBytesAreShownInCaretNotation)
         int st = r.wait_exit();
         EXPECT_TRUE(st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == c.code) << "status " << st << ": " << r.screen;
         EXPECT_NE(r.screen.find(c.shown), std::string::npos) << r.screen;
-        EXPECT_EQ(r.screen.find_first_of("\x1b\x07\x7f"), std::string::npos) << "no control byte reached the terminal";
+        EXPECT_EQ(r.screen.find_first_of("\x1b\x07\x7f\x9b"), std::string::npos) << "no control byte reached the terminal";
+        EXPECT_EQ(r.screen.find("\xe2\x80\xae"), std::string::npos);
         if (c.code == 0) {
             EXPECT_EQ(dir.read(c.dest), "x\r\n");
         }
     }
+}
+
+// A command-line name too long to hold is reported whole, in pieces, and
+// shown on a terminal as any name is.
+TEST(NamesOnTerminal, AnOverLongCommandLineNameIsShownWhole)
+{
+    std::string dots;
+    while (dots.size() < 4096)
+        dots += "./";
+    TempDir dir;
+    PtyRun r;
+    PtyOptions o;
+    o.program = delvex_path();
+    o.args = {"\x1b[31m" + dots + "x.c"};
+    o.cwd = dir.path();
+    ASSERT_NO_FATAL_FAILURE(r.start(o));
+    int st = r.wait_exit();
+    EXPECT_TRUE(st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == 2) << "status " << st;
+    EXPECT_NE(r.screen.find("DELVEX - File not found: ^[[31M" + dots + "X.C\r"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.find('\x1b'), std::string::npos) << "no control byte reached the terminal";
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST(RunSequence, ReadErrorWhileCopyingAndAFailedCloseAfterIt)
         ASSERT_EQ(write(sv[0], "x", 1), 1);
         close(sv[1]);
 
-        char prog[] = "delvex", in[] = "foo.c", yes[] = "/Y";
+        char prog[] = "delvex", in[] = "foo.c", yes[] = "/YP"; // P: /dev/full lies outside
         char* argv[] = {prog, in, yes, nullptr};
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         init_run(3, argv);

@@ -9,12 +9,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// Directories that cannot be read on demand: while opendir_errno is set,
+// opendir fails with it, as it does for a directory without read permission
+// (EACCES, which root never meets), a process out of descriptors (EMFILE) or
+// an allocation that fails inside it (ENOMEM). This definition takes the
+// place of the C library's for the whole test program.
+static int opendir_errno;
+
+extern "C" DIR* opendir(const char* name)
+{
+    if (opendir_errno != 0) {
+        errno = opendir_errno;
+        return nullptr;
+    }
+    using Real = DIR* (*)(const char*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "opendir"));
+    return real(name);
+}
 
 namespace {
 
@@ -344,6 +366,76 @@ TEST(DosNames, RelativeNamesAndResultsThatDoNotFit)
     EXPECT_EQ(dos_resolve_path("abcdefghijklmnopqrstuvwxyz", out, sizeof out), -1);
     EXPECT_EQ(dos_resolve_path("", out, sizeof out), 0);
     EXPECT_STREQ(out, "");
+}
+
+// A name found only by reading its directory (any case) cannot be found
+// when the directory cannot be read: that is a failure of its own, never
+// "no such name", which would create a second file beside the one meant.
+// A directory that is not there is the one failure that means absent.
+TEST(DosNames, ADirectoryThatCannotBeReadFailsTheLookUp)
+{
+    TempDir dir;
+    dir.write("hello.prj", "");
+    const std::string in_other_case = dir.file("HeLLo.prj");
+    char out[PATH_MAX];
+    for (int err : {EACCES, EMFILE, ENOMEM}) {
+        SCOPED_TRACE(err);
+        opendir_errno = err;
+        EXPECT_EQ(dos_resolve_path(in_other_case.c_str(), out, sizeof out), -1);
+        EXPECT_EQ(dos_resolve_path(dir.file("hello.prj").c_str(), out, sizeof out), 0) << "found as typed";
+        opendir_errno = 0;
+    }
+    opendir_errno = ENOENT;
+    EXPECT_EQ(dos_resolve_path(in_other_case.c_str(), out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), in_other_case) << "not there: kept as written";
+    opendir_errno = 0;
+    EXPECT_EQ(dos_resolve_path(in_other_case.c_str(), out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), dir.file("hello.prj"));
+}
+
+// The whole run with every directory unreadable: an input or destination
+// that only the any-case look-up would find gives its own status (2, 3), and
+// nothing is created or changed (the look-up used to take the destination for
+// absent and write HELLO.PRJ beside hello.prj); a name that needs no
+// directory read still works.
+TEST(DosNames, AFailedLookUpTouchesNothing)
+{
+    struct Case {
+        const char* what;
+        const char* input_name;  // as typed: the input is hello.c
+        const char* trigger;     // the destination; hello.prj exists
+        int status;
+    };
+    const Case cases[] = {
+        {"the input", "Hello", "out.prj", ST_NOT_FOUND},
+        {"the destination", "hello", "HELLO.PRJ", ST_CREATE},
+        {"a destination found as typed needs no reading", "hello", "hello.prj", ST_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string input = std::string("[ PROJECT FILE: ") + c.trigger + "\nnew\n]\n";
+        dir.write("hello.c", input);
+        dir.write("hello.prj", "old\r\n");
+        char prog[] = "delvex", yes[] = "/Y";
+        std::string in = c.input_name;
+        char* argv[] = {prog, &in[0], yes, nullptr};
+        int saved_err = dup(2);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 2);
+        close(null_fd);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        opendir_errno = EMFILE;
+        int status = run_extractor(3, argv);
+        opendir_errno = 0;
+        ASSERT_EQ(chdir("/"), 0);
+        dup2(saved_err, 2);
+        close(saved_err);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(dir.read("hello.c"), input);
+        EXPECT_EQ(dir.read("hello.prj"), c.status == ST_OK ? "new\r\n" : "old\r\n");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"hello.c", "hello.prj"}));
+    }
 }
 
 } // namespace

@@ -25,6 +25,11 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
                       int timeout_seconds = 20);
 RunResult run_delvex(const std::vector<std::string>& args, const std::string& cwd,
                      const std::string& stdin_bytes = "", int timeout_seconds = 20);
+// As run_program, but standard input is the file at stdin_path when that is
+// not empty (stdin_bytes then go nowhere).
+RunResult run_program_reading(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& cwd, const std::string& stdin_bytes,
+                              const std::string& stdin_path, int timeout_seconds = 20);
 
 // How start_program sets up a child beyond the defaults: standard input from
 // /dev/null, standard output and standard error to /dev/null, the usual

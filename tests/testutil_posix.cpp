@@ -38,6 +38,13 @@ int setgroups_none()
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd, const std::string& stdin_bytes, int timeout_seconds)
 {
+    return run_program_reading(program, args, cwd, stdin_bytes, "", timeout_seconds);
+}
+
+RunResult run_program_reading(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& cwd, const std::string& stdin_bytes,
+                              const std::string& stdin_path, int timeout_seconds)
+{
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
         throw std::runtime_error("pipe failed");
@@ -48,7 +55,10 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         setsid();
-        dup2(in_pipe[0], 0);
+        int in = stdin_path.empty() ? in_pipe[0] : open(stdin_path.c_str(), O_RDONLY);
+        dup2(in, 0);
+        if (in != in_pipe[0] && in > 2)
+            close(in);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
         signal(SIGPIPE, SIG_DFL);

@@ -117,6 +117,13 @@ IoFault::~IoFault()
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd, const std::string& stdin_bytes, int timeout_seconds)
 {
+    return run_program_reading(program, args, cwd, stdin_bytes, "", timeout_seconds);
+}
+
+RunResult run_program_reading(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& cwd, const std::string& stdin_bytes,
+                              const std::string& stdin_path, int timeout_seconds)
+{
     // A name rooted without a drive is taken on the current drive.
     char full[MAX_PATH];
     DWORD n = GetFullPathNameA(program.c_str(), sizeof full, full, nullptr);
@@ -133,6 +140,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = in_r;
+    HANDLE in_file = INVALID_HANDLE_VALUE;
+    if (!stdin_path.empty()) {
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        in_file = CreateFileA(stdin_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              &sa, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        si.hStdInput = in_file;
+    }
     si.hStdOutput = out_w;
     si.hStdError = err_w;
     PROCESS_INFORMATION pi;
@@ -141,6 +155,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                                   cwd.c_str(), &si, &pi);
     CloseHandle(in_r);
+    if (in_file != INVALID_HANDLE_VALUE)
+        CloseHandle(in_file);
     CloseHandle(out_w);
     CloseHandle(err_w);
     if (!started) {

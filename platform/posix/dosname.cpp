@@ -1,6 +1,7 @@
 #include "dosname.h"
 #include "filename.h"
 
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,10 +24,24 @@ bool same_but_case(const char* a, const char* b, std::size_t blen)
     return a[i] == '\0';
 }
 
-bool entry_exists(const char* path)
+// Whether a look-up found a name, found it absent, or could not tell.
+enum Lookup { FOUND, ABSENT, FAILED };
+
+// Only "no such entry" means absent: a directory that cannot be searched or
+// read, or a process out of descriptors or memory, says nothing about the
+// name, and guessing "absent" there would create a second file beside the
+// one meant.
+Lookup absent_or_failed()
+{
+    return errno == ENOENT || errno == ENOTDIR ? ABSENT : FAILED;
+}
+
+Lookup entry_exists(const char* path)
 {
     struct stat st;
-    return fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (fstatat(AT_FDCWD, path, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return FOUND;
+    return absent_or_failed();
 }
 
 bool is_separator(char c)
@@ -41,19 +56,26 @@ void upcase(char* p, std::size_t n)
 }
 
 // Looks in dir for an entry equal to comp but for ASCII case; copies the
-// first in byte order to match (NAME_MAX + 1 bytes). false when none.
-bool find_case_blind(const char* dir, const char* comp, std::size_t len, char* match)
+// first in byte order to match (NAME_MAX + 1 bytes).
+Lookup find_case_blind(const char* dir, const char* comp, std::size_t len, char* match)
 {
     DIR* d = opendir(*dir ? dir : ".");
     if (!d)
-        return false;
-    bool found = false;
-    while (struct dirent* e = readdir(d)) {
+        return absent_or_failed();
+    Lookup found = ABSENT;
+    for (;;) {
+        errno = 0;
+        struct dirent* e = readdir(d);
+        if (!e) {
+            if (errno != 0)
+                found = FAILED;
+            break;
+        }
         if (!same_but_case(e->d_name, comp, len))
             continue;
-        if (!found || std::strcmp(e->d_name, match) < 0) {
+        if (found == ABSENT || std::strcmp(e->d_name, match) < 0) {
             std::strcpy(match, e->d_name);
-            found = true;
+            found = FOUND;
         }
     }
     closedir(d);
@@ -63,22 +85,26 @@ bool find_case_blind(const char* dir, const char* comp, std::size_t len, char* m
 // out holds a directory (its first dir_end bytes) and, from `at`, the len
 // bytes of comp as written. Leaves there the spelling that names an existing
 // entry: as written, then upper-cased, then any case. The name the user
-// typed wins over its DOS spelling when both exist.
-void settle_component(char* out, std::size_t dir_end, std::size_t at, const char* comp, std::size_t len)
+// typed wins over its DOS spelling when both exist. false when a look-up
+// failed for another cause than the name not being there.
+bool settle_component(char* out, std::size_t dir_end, std::size_t at, const char* comp, std::size_t len)
 {
-    if (entry_exists(out))
-        return;
+    Lookup seen = entry_exists(out);
+    if (seen != ABSENT)
+        return seen == FOUND;
     upcase(out + at, len);
-    if (entry_exists(out))
-        return;
+    seen = entry_exists(out);
+    if (seen != ABSENT)
+        return seen == FOUND;
     std::memcpy(out + at, comp, len);
     char match[NAME_MAX + 1];
     char saved = out[dir_end];
     out[dir_end] = '\0';
-    bool found = find_case_blind(out, comp, len, match);
+    seen = find_case_blind(out, comp, len, match);
     out[dir_end] = saved;
-    if (found)
+    if (seen == FOUND)
         std::memcpy(out + at, match, len);
+    return seen != FAILED;
 }
 
 } // namespace
@@ -109,8 +135,8 @@ int dos_resolve_path(const char* name, char* out, std::size_t outsize)
         std::memcpy(out + used, p, len);
         out[used + len] = '\0';
         bool dots = (len == 1 && p[0] == '.') || (len == 2 && p[0] == '.' && p[1] == '.');
-        if (!dots)
-            settle_component(out, dir_end, used, p, len);
+        if (!dots && !settle_component(out, dir_end, used, p, len))
+            return -1;
         used += len;
         p += len;
     }

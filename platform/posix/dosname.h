@@ -15,7 +15,9 @@
 #include <cstddef>
 
 // Writes the POSIX path for name into out (outsize bytes). 0 on success, -1
-// when the result does not fit.
+// when the result does not fit or a directory on the way could not be
+// searched or read (no permission, no descriptor or memory free): a name
+// counts as new only when the system says it is not there.
 int dos_resolve_path(const char* name, char* out, std::size_t outsize);
 
 #endif

@@ -89,6 +89,14 @@ int file_names(const char* name, int fd)
            st.st_dev == other.st_dev && st.st_ino == other.st_ino;
 }
 
+int file_same(int a, int b)
+{
+    // A pipe's inode is its own on the pipe file system, so two ends of one
+    // pipe, or /dev/stdin reopened, compare equal too.
+    struct stat sa, sb;
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 int file_entry_exists(const char* name)
 {
     char path[PATH_MAX];

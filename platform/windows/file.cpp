@@ -127,6 +127,30 @@ int file_names(const char* name, int fd)
     return same ? 1 : 0;
 }
 
+int file_same(int a, int b)
+{
+    HANDLE ha = handle_of(a), hb = handle_of(b);
+    DWORD type = GetFileType(ha);
+    if (ha == INVALID_HANDLE_VALUE || hb == INVALID_HANDLE_VALUE || type != GetFileType(hb))
+        return 0;
+    if (type == FILE_TYPE_DISK)
+        return same_file(ha, hb) ? 1 : 0;
+    // A process has one console: two console handles read the same keyboard.
+    DWORD mode;
+    if (type == FILE_TYPE_CHAR)
+        return GetConsoleMode(ha, &mode) && GetConsoleMode(hb, &mode) ? 1 : 0;
+    // Pipes have no file index; newer systems can say whether two handles
+    // are one object.
+    if (type == FILE_TYPE_PIPE) {
+        using Compare = BOOL(WINAPI*)(HANDLE, HANDLE);
+        HMODULE base = GetModuleHandleA("kernelbase.dll");
+        FARPROC found = base ? GetProcAddress(base, "CompareObjectHandles") : nullptr;
+        Compare compare = reinterpret_cast<Compare>(reinterpret_cast<void*>(found));
+        return compare && compare(ha, hb) ? 1 : 0;
+    }
+    return 0;
+}
+
 int file_entry_exists(const char* name)
 {
     DWORD attributes = GetFileAttributesA(name);
