@@ -142,7 +142,8 @@ TEST(Extract, TheInputItselfIsRefusedBeforeAnyQuestion)
 // A name from the input's data that leads out of the current directory is
 // refused before anything is looked up, asked or created, in each of its
 // forms; /P allows it. Where the case has a place for the file under top, it
-// is also run with /YP and the file must appear there.
+// is also run with /YP (and its Linux spellings) and the file must appear
+// there.
 TEST(Extract, NamesOutsideTheCurrentDirectory)
 {
     TempDir top;
@@ -173,16 +174,23 @@ TEST(Extract, NamesOutsideTheCurrentDirectory)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (bool allowed : {false, true}) {
+        // The DOS spelling and the Linux ones of "allow it".
+        const std::vector<std::string> spellings[] = {
+            {"/Y"}, {"/YP"}, {"-yP"}, {"--yes", "--absolute-names"}};
+        for (const std::vector<std::string>& options : spellings) {
+            const bool allowed = options.size() > 1 || options[0] != "/Y";
             if (allowed && !c.lands_in_top)
                 continue;
+            SCOPED_TRACE(options.back());
             TempDir::write_path(top.file("out.prj"), "old\r\n");
             std::filesystem::remove_all(top.file("work"));
             ASSERT_TRUE(make_dir(top.file("work")));
             ASSERT_TRUE(make_dir(top.file("work/sub")));
             const std::string input = "[ PROJECT FILE: " + c.dest + "\nnew\n]\n";
             top.write("work/foo.c", input);
-            RunResult r = run_delvex({"foo", allowed ? "/YP" : "/Y"}, top.file("work"), "y");
+            std::vector<std::string> args{"foo"};
+            args.insert(args.end(), options.begin(), options.end());
+            RunResult r = run_delvex(args, top.file("work"), "y");
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(top.read("work/foo.c"), input);
             EXPECT_EQ(TempDir::list(top.file("work")), (std::vector<std::string>{"foo.c", "sub"}));
