@@ -12,6 +12,7 @@ const char kTrigger[] = "[ PROJECT FILE:";
 constexpr str_size kTriggerLen = sizeof kTrigger - 1;
 constexpr char kClosing = ']';
 constexpr unsigned char kCtrlC = 0x03;
+constexpr unsigned char kCtrlZ = 0x1A;
 constexpr str_size kMaxOutName = 79;
 
 // The trigger text is upper case, so folding the line's bytes is enough.
@@ -76,17 +77,21 @@ int confirm_overwrite()
     // and a Y could only lead to that refusal.
     if (opt_yes || output_is_input() || !file_exists(out_path))
         return 1;
-    stream_printf(stream_stderr(), "Destination file exists. Overwrite? [Y/N]: ");
+    const char question[] = "Destination file exists. Overwrite? [Y/N]: ";
+    stream_printf(stream_stderr(), "%s", question);
     // An exhausted standard input can never say Y: take it as N rather than
     // wait forever. Ctrl+C typed on the terminal ends the run as an
-    // interrupt, before anything is created or emptied; from a pipe or a
-    // file it is dropped like any other key.
+    // interrupt, before anything is created or emptied, and Ctrl+Z suspends
+    // it where there is job control, the question asked again on fg; from a
+    // pipe or a file both are dropped like any other key.
     unsigned char answer;
     do {
-        answer = wait_for_key("YN\x03", 'N');
+        answer = wait_for_key("YN\x03\x1A", 'N');
         if (answer == kCtrlC && console_is_terminal())
             console_interrupt();
-    } while (answer == kCtrlC);
+        if (answer == kCtrlZ && console_is_terminal() && console_suspend())
+            stream_printf(stream_stderr(), "%s", question);
+    } while (answer == kCtrlC || answer == kCtrlZ);
     stream_printf(stream_stderr(), "%c\n", answer);
     return answer == 'Y';
 }

@@ -46,6 +46,18 @@ int console_is_terminal();
 // handled by the program.
 void console_interrupt();
 
+// Stops the process the way the terminal's suspend key (Ctrl+Z) would have,
+// had raw mode not turned it into a byte: shows "^Z" on the console as the
+// terminal echoes it and stops the process with SIGTSTP until it is
+// continued (a shell's fg), with the terminal's settings as the user had
+// them meanwhile. Call it only with those settings restored, as
+// console_read_byte leaves them. Returns 1 once the process has been
+// stopped and continued, or the stop came to nothing (an orphaned process
+// group: then a line end follows the "^Z"), so the caller asks again; 0 at
+// once, with nothing shown, where there is no job control to stop under
+// (SIGTSTP ignored, or a system without it).
+int console_suspend();
+
 // ---- Console output ---------------------------------------------------------
 
 // Writes n bytes unchanged (no LF to CR LF translation) to the controlling
