@@ -1,6 +1,7 @@
 // The key module's terminal under a hang-up and under signals from
 // elsewhere while a key is awaited: input ends, or the terminal gets its
 // settings back (and takes them again after a stop).
+#include "ending_signals.h"
 #include "probe_on_pty.h"
 #include "testutil.h"
 
@@ -39,7 +40,7 @@ TEST(KeysOnPty, HungUpTerminalEndsInput)
 // settings back and the process still dies of the signal.
 TEST(KeysOnPty, TerminatingSignalRestoresTheTerminal)
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    for (int sig : ending_signals()) {
         SCOPED_TRACE(strsignal(sig));
         PtyRun r;
         start_probe(r, {"keys", "1"});
