@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -16,25 +15,6 @@ namespace {
 
 const std::string kQuestion = "Destination file exists. Overwrite? [Y/N]: ";
 const std::string kInput = "[ PROJECT FILE: out.prj\n  new\n]\n";
-
-// The state letter of /proc/<pid>/stat: 'T' when stopped.
-char process_state(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s;
-    std::getline(f, s);
-    std::size_t paren = s.rfind(')');
-    return paren == std::string::npos || paren + 2 >= s.size() ? '?' : s[paren + 2];
-}
-
-bool wait_stopped(pid_t pid)
-{
-    for (long long end = now_ms() + 5000; now_ms() < end; sleep_ms(5)) {
-        if (process_state(pid) == 'T')
-            return true;
-    }
-    return false;
-}
 
 std::size_t count(const std::string& text, const std::string& part)
 {
@@ -62,14 +42,13 @@ TEST(SuspendAtQuestion, CtrlZStopsAndFgAsksAgain)
     ASSERT_TRUE(r.wait_raw(true));
 
     r.type("\x1a");
-    ASSERT_TRUE(wait_stopped(r.job)) << "Ctrl+Z did not stop the run: " << r.screen;
+    ASSERT_TRUE(r.wait_stopped()) << "Ctrl+Z did not stop the run: " << r.screen;
     EXPECT_TRUE(r.settings_restored()) << "the terminal is the user's while stopped";
     EXPECT_TRUE(r.wait_for_screen(kQuestion + "^Z")) << r.screen;
 
     kill(r.job, SIGCONT); // what fg does, the job being in the foreground still
     ASSERT_TRUE(r.wait_raw(true)) << "key mode not taken again";
     ASSERT_TRUE(r.wait_for_screen(kQuestion + "^Z" + kQuestion)) << r.screen;
-    EXPECT_NE(process_state(r.job), 'T');
     EXPECT_EQ(dir.read("out.prj"), "old\r\n");
 
     r.type("y");

@@ -9,21 +9,11 @@
 
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
 
 namespace {
-
-char process_state(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s;
-    std::getline(f, s);
-    std::size_t paren = s.rfind(')');
-    return paren == std::string::npos || paren + 2 >= s.size() ? '?' : s[paren + 2];
-}
 
 TEST(KeysOnPty, HungUpTerminalEndsInput)
 {
@@ -62,9 +52,7 @@ TEST(KeysOnPty, StopAndContinueHandTheTerminalBackAndTakeItAgain)
         ASSERT_TRUE(r.wait_raw(true));
         kill(r.job, SIGTSTP);
         EXPECT_TRUE(r.wait_raw(false)) << "settings not handed back on stop";
-        for (long long end = now_ms() + 5000; process_state(r.job) != 'T' && now_ms() < end;)
-            sleep_ms(5);
-        EXPECT_EQ(process_state(r.job), 'T');
+        EXPECT_TRUE(r.wait_stopped());
         EXPECT_TRUE(r.settings_restored());
         kill(r.job, SIGCONT);
         ASSERT_TRUE(r.wait_raw(true)) << "settings not taken again on continue";
@@ -78,8 +66,7 @@ TEST(KeysOnPty, StopAndContinueHandTheTerminalBackAndTakeItAgain)
         start_probe(r, {"keys", "1"}, {}, true);
         ASSERT_TRUE(r.wait_raw(true));
         kill(r.job, SIGSTOP);
-        for (long long end = now_ms() + 5000; process_state(r.job) != 'T' && now_ms() < end;)
-            sleep_ms(5);
+        ASSERT_TRUE(r.wait_stopped());
         ASSERT_EQ(tcsetattr(r.slave, TCSANOW, &r.initial), 0);
         kill(r.job, SIGCONT);
         ASSERT_TRUE(r.wait_raw(true)) << "settings not taken again on continue";
