@@ -25,8 +25,10 @@ std::size_t count(const std::string& text, const std::string& part)
 }
 
 // A job of its own under a session leader that stays, as under a shell: the
-// process group is not orphaned, so the stop is real.
-TEST(SuspendAtQuestion, CtrlZStopsAndFgAsksAgain)
+// process group is not orphaned, so the stop is real. (Named so that the
+// memcheck run leaves it out with the other stop test: a process under
+// valgrind does not stop in time.)
+TEST(SuspendAtQuestion, CtrlZStopAndContinueAsksAgain)
 {
     TempDir dir;
     dir.write("foo.c", kInput);
