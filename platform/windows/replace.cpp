@@ -132,12 +132,8 @@ void unlock_whole(HANDLE h)
 bool begin_in_place(Replacement* r, HANDLE h)
 {
     r->in_place = true;
-    if (!lock_whole(h)) {
-        CloseHandle(h);
-        return false;
-    }
-    if (on_disk(h) && !SetEndOfFile(h)) {
-        unlock_whole(h);
+    if (!lock_whole(h) || (on_disk(h) && !SetEndOfFile(h))) {
+        unlock_whole(h); // nothing to give back when the lock failed
         CloseHandle(h);
         return false;
     }
@@ -201,14 +197,12 @@ bool replace_system_begin(Replacement* r, const char* path, int avoid_fd)
     HANDLE avoid = avoid_fd >= 0 ? handle_of(avoid_fd) : INVALID_HANDLE_VALUE;
     BY_HANDLE_FILE_INFORMATION info;
     bool disk = on_disk(old);
-    if ((disk && !GetFileInformationByHandle(old, &info)) || (avoid != INVALID_HANDLE_VALUE && same_file(old, avoid))) {
-        CloseHandle(old);
-        return false;
-    }
-    if (!disk || info.nNumberOfLinks > 1)
+    bool refused =
+        (disk && !GetFileInformationByHandle(old, &info)) || (avoid != INVALID_HANDLE_VALUE && same_file(old, avoid));
+    if (!refused && (!disk || info.nNumberOfLinks > 1))
         return begin_in_place(r, old);
     CloseHandle(old);
-    return begin_beside(r);
+    return !refused && begin_beside(r);
 }
 
 int replace_system_commit(Replacement* r)
