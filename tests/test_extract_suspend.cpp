@@ -16,6 +16,18 @@ namespace {
 const std::string kQuestion = "Destination file exists. Overwrite? [Y/N]: ";
 const std::string kInput = "[ PROJECT FILE: out.prj\n  new\n]\n";
 
+// Runs o (delvex, or a shell that runs it) in a directory where out.prj
+// exists, until the question waits for a key.
+void start_at_question(PtyRun& r, const TempDir& dir, PtyOptions o)
+{
+    dir.write("foo.c", kInput);
+    dir.write("out.prj", "old\r\n");
+    o.cwd = dir.path();
+    ASSERT_NO_FATAL_FAILURE(r.start(o));
+    ASSERT_TRUE(r.wait_for_screen(kQuestion)) << r.screen;
+    ASSERT_TRUE(r.wait_raw(true));
+}
+
 std::size_t count(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
@@ -31,17 +43,12 @@ std::size_t count(const std::string& text, const std::string& part)
 TEST(SuspendAtQuestion, CtrlZStopAndContinueAsksAgain)
 {
     TempDir dir;
-    dir.write("foo.c", kInput);
-    dir.write("out.prj", "old\r\n");
     PtyRun r;
     PtyOptions o;
     o.program = delvex_path();
     o.args = {"foo"};
-    o.cwd = dir.path();
     o.job_control = true;
-    ASSERT_NO_FATAL_FAILURE(r.start(o));
-    ASSERT_TRUE(r.wait_for_screen(kQuestion)) << r.screen;
-    ASSERT_TRUE(r.wait_raw(true));
+    ASSERT_NO_FATAL_FAILURE(start_at_question(r, dir, o));
 
     r.type("\x1a");
     ASSERT_TRUE(r.wait_stopped()) << "Ctrl+Z did not stop the run: " << r.screen;
@@ -69,16 +76,11 @@ TEST(SuspendAtQuestion, WithoutJobControlCtrlZIsAnIgnoredKey)
     {
         SCOPED_TRACE("a terminal, SIGTSTP ignored");
         TempDir dir;
-        dir.write("foo.c", kInput);
-        dir.write("out.prj", "old\r\n");
         PtyRun r;
         PtyOptions o;
         o.program = "/bin/sh";
         o.args = {"-c", "trap '' TSTP; exec \"$0\" foo", delvex_path()};
-        o.cwd = dir.path();
-        ASSERT_NO_FATAL_FAILURE(r.start(o));
-        ASSERT_TRUE(r.wait_for_screen(kQuestion)) << r.screen;
-        ASSERT_TRUE(r.wait_raw(true));
+        ASSERT_NO_FATAL_FAILURE(start_at_question(r, dir, o));
         r.type("\x1ay");
         int st = r.wait_exit();
         EXPECT_TRUE(st != -1 && WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st << ": " << r.screen;
