@@ -5,7 +5,6 @@
 #include "sigchain.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
