@@ -14,6 +14,7 @@ const char kTrigger[] = "[ PROJECT FILE:";
 constexpr str_size kTriggerLen = sizeof kTrigger - 1;
 constexpr char kClosing = ']';
 constexpr unsigned char kCtrlC = 0x03;
+constexpr unsigned char kCtrlZ = 0x1A;
 // A name from the trigger line holds as much as one from the command line.
 constexpr std::size_t kMaxOutName = ARG_ROOM - 1;
 constexpr std::size_t kPiece = LINE_ROOM - 1;
@@ -154,21 +155,25 @@ int confirm_overwrite()
     // and a Y could only lead to that refusal.
     if (opt_yes || output_is_input() || !file_exists(out_path))
         return 1;
-    stream_printf(stream_stderr(), "Destination file exists. Overwrite? [Y/N]: ");
+    const char question[] = "Destination file exists. Overwrite? [Y/N]: ";
+    stream_printf(stream_stderr(), "%s", question);
     // An exhausted standard input can never say Y: take it as N rather than
     // wait forever. Ctrl+C typed on the terminal ends the run as an
-    // interrupt, before anything is created or emptied; from a pipe or a
-    // file it is dropped like any other key.
+    // interrupt, before anything is created or emptied, and Ctrl+Z suspends
+    // it where there is job control, the question asked again on fg; from a
+    // pipe or a file both are dropped like any other key.
     // A standard input that is the input itself holds the file's own bytes,
     // not the user's keys: a Y there is data, so it gives the answer of an
     // exhausted input without being read.
     unsigned char answer = 'N';
     while (!input_is_standard_input()) {
-        answer = wait_for_key("YN\x03", 'N');
-        if (answer != kCtrlC)
-            break;
-        if (console_is_terminal())
+        answer = wait_for_key("YN\x03\x1A", 'N');
+        if (answer == kCtrlC && console_is_terminal())
             console_interrupt();
+        if (answer == kCtrlZ && console_is_terminal() && console_suspend())
+            stream_printf(stream_stderr(), "%s", question);
+        if (answer != kCtrlC && answer != kCtrlZ)
+            break;
     }
     stream_printf(stream_stderr(), "%c\n", answer);
     return answer == 'Y';

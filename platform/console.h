@@ -16,12 +16,13 @@
 // One byte of console input, 0 to 255, or -1 once input has ended.
 //
 // When standard input is a terminal, the terminal is put into raw mode only
-// while this call waits (no echo, no signal keys: Ctrl+C arrives as 0x03;
-// Enter as 0x0D; no flow control) and restored before it returns, also when
-// the process is ended by SIGTERM, SIGHUP, SIGINT or SIGQUIT or stopped by
-// SIGTSTP meanwhile. Escape sequences are decoded with key_decode; a lone Esc
-// is told from the start of a sequence by waiting ESCDELAY milliseconds
-// (environment, default 50) for the next byte.
+// while this call waits (no echo, no signal keys: Ctrl+C arrives as 0x03,
+// Ctrl+Z as 0x1A; Enter as 0x0D; no flow control) and restored before it
+// returns, also when the process is ended meanwhile by a signal (on POSIX
+// any that ends it and can be caught, faults aside) or stopped by SIGTSTP.
+// Escape sequences are decoded with key_decode; a lone Esc is told from the
+// start of a sequence by waiting ESCDELAY milliseconds (environment,
+// default 50) for the next byte.
 //
 // Otherwise (a pipe, a file) the bytes are delivered as they come, a zero
 // byte announcing a scan code.
@@ -45,6 +46,18 @@ int console_is_terminal();
 // console_read_byte leaves them. Returns only when SIGINT is ignored or
 // handled by the program.
 void console_interrupt();
+
+// Stops the process the way the terminal's suspend key (Ctrl+Z) would have,
+// had raw mode not turned it into a byte: shows "^Z" on the console as the
+// terminal echoes it and stops the process with SIGTSTP until it is
+// continued (a shell's fg), with the terminal's settings as the user had
+// them meanwhile. Call it only with those settings restored, as
+// console_read_byte leaves them. Returns 1 once the process has been
+// stopped and continued, or the stop came to nothing (an orphaned process
+// group: then a line end follows the "^Z"), so the caller asks again; 0 at
+// once, with nothing shown, where there is no job control to stop under
+// (SIGTSTP ignored, or a system without it).
+int console_suspend();
 
 // ---- Console output ---------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -152,6 +153,20 @@ bool PtyRun::wait_raw(bool raw, int ms) const
     for (long long end = now_ms() + ms; now_ms() < end; sleep_ms(2)) {
         termios t;
         if (tcgetattr(slave, &t) == 0 && ((t.c_lflag & (ICANON | ISIG)) == 0) == raw)
+            return true;
+    }
+    return false;
+}
+
+bool PtyRun::wait_stopped(int ms) const
+{
+    for (long long end = now_ms() + ms; now_ms() < end; sleep_ms(5)) {
+        // The state is the letter after the name in parentheses: T when stopped.
+        std::ifstream f("/proc/" + std::to_string(job) + "/stat");
+        std::string s;
+        std::getline(f, s);
+        std::size_t paren = s.rfind(')');
+        if (paren != std::string::npos && paren + 2 < s.size() && s[paren + 2] == 'T')
             return true;
     }
     return false;

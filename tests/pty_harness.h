@@ -49,6 +49,9 @@ struct PtyRun {
     // canonical input and no signal keys, so a Ctrl+C typed now is a key.
     bool wait_raw(bool raw, int ms = 5000) const;
 
+    // Waits until the job is stopped (by SIGTSTP or SIGSTOP); false on time-out.
+    bool wait_stopped(int ms = 5000) const;
+
     // Writes bytes as the keyboard would, all in one piece.
     void type(const std::string& bytes) const;
 

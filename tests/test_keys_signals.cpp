@@ -1,6 +1,7 @@
 // The key module's terminal under a hang-up and under signals from
 // elsewhere while a key is awaited: input ends, or the terminal gets its
 // settings back (and takes them again after a stop).
+#include "ending_signals.h"
 #include "probe_on_pty.h"
 #include "testutil.h"
 
@@ -8,21 +9,11 @@
 
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
 
 namespace {
-
-char process_state(pid_t pid)
-{
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s;
-    std::getline(f, s);
-    std::size_t paren = s.rfind(')');
-    return paren == std::string::npos || paren + 2 >= s.size() ? '?' : s[paren + 2];
-}
 
 TEST(KeysOnPty, HungUpTerminalEndsInput)
 {
@@ -39,7 +30,7 @@ TEST(KeysOnPty, HungUpTerminalEndsInput)
 // settings back and the process still dies of the signal.
 TEST(KeysOnPty, TerminatingSignalRestoresTheTerminal)
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    for (int sig : ending_signals()) {
         SCOPED_TRACE(strsignal(sig));
         PtyRun r;
         start_probe(r, {"keys", "1"});
@@ -61,9 +52,7 @@ TEST(KeysOnPty, StopAndContinueHandTheTerminalBackAndTakeItAgain)
         ASSERT_TRUE(r.wait_raw(true));
         kill(r.job, SIGTSTP);
         EXPECT_TRUE(r.wait_raw(false)) << "settings not handed back on stop";
-        for (long long end = now_ms() + 5000; process_state(r.job) != 'T' && now_ms() < end;)
-            sleep_ms(5);
-        EXPECT_EQ(process_state(r.job), 'T');
+        EXPECT_TRUE(r.wait_stopped());
         EXPECT_TRUE(r.settings_restored());
         kill(r.job, SIGCONT);
         ASSERT_TRUE(r.wait_raw(true)) << "settings not taken again on continue";
@@ -77,8 +66,7 @@ TEST(KeysOnPty, StopAndContinueHandTheTerminalBackAndTakeItAgain)
         start_probe(r, {"keys", "1"}, {}, true);
         ASSERT_TRUE(r.wait_raw(true));
         kill(r.job, SIGSTOP);
-        for (long long end = now_ms() + 5000; process_state(r.job) != 'T' && now_ms() < end;)
-            sleep_ms(5);
+        ASSERT_TRUE(r.wait_stopped());
         ASSERT_EQ(tcsetattr(r.slave, TCSANOW, &r.initial), 0);
         kill(r.job, SIGCONT);
         ASSERT_TRUE(r.wait_raw(true)) << "settings not taken again on continue";

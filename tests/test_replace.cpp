@@ -2,6 +2,7 @@
 // interrupts a run, the old file survives as it was and no temporary file is
 // left behind; links, modes and owners are kept; two runs at once leave one
 // whole result.
+#include "ending_signals.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -156,33 +158,76 @@ int open_fifo_writer(const std::string& path, pid_t reader)
     return -1;
 }
 
-// The input is a FIFO fed by the test: once a megabyte of the block has gone
-// in, the run is surely in the middle of its copy, with its temporary file
-// written to and open, waiting for more. No timing is assumed.
-TEST(Replace, ASignalMidCopyLeavesTheOldFile)
-{
-    signal(SIGPIPE, SIG_IGN);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(strsignal(sig));
-        TempDir dir;
+// A run whose input is a FIFO fed by the test: once a megabyte of the block
+// has gone in, the run is surely in the middle of its copy, with its
+// temporary file written to and open, waiting for more. No timing is assumed.
+struct MidCopy {
+    pid_t pid = -1;
+    int fifo = -1;
+    ~MidCopy()
+    {
+        if (fifo >= 0)
+            close(fifo);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            wait_program(pid);
+        }
+    }
+    void start(const TempDir& dir, const ChildSetup& setup = ChildSetup())
+    {
+        signal(SIGPIPE, SIG_IGN);
         ASSERT_EQ(mkfifo(dir.file("foo.c").c_str(), 0644), 0);
         dir.write("out.prj", kOld);
-        pid_t pid = start_program(delvex_path(), {"foo", "/Y"}, dir.path());
+        pid = start_program(delvex_path(), {"foo", "/Y"}, dir.path(), setup);
         ASSERT_GT(pid, 0);
-        int fifo = open_fifo_writer(dir.file("foo.c"), pid);
-        if (fifo < 0)
-            kill(pid, SIGKILL); // never leave it waiting for a writer
+        fifo = open_fifo_writer(dir.file("foo.c"), pid);
         ASSERT_GE(fifo, 0);
         Block b = block_of("out.prj", 10000, 's');
-        EXPECT_TRUE(write_patiently(fifo, b.input.substr(0, b.input.size() - 2)));
+        ASSERT_TRUE(write_patiently(fifo, b.input.substr(0, b.input.size() - 2)));
         EXPECT_NE(temporaries(dir.path()), "") << "the copy is under way";
-        kill(pid, sig);
+    }
+    RunResult wait()
+    {
         RunResult r = wait_program(pid);
-        close(fifo);
+        pid = -1;
+        return r;
+    }
+};
+
+TEST(Replace, ASignalMidCopyLeavesTheOldFile)
+{
+    for (int sig : ending_signals()) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        MidCopy run;
+        ASSERT_NO_FATAL_FAILURE(run.start(dir));
+        kill(run.pid, sig);
+        RunResult r = run.wait();
         EXPECT_EQ(r.term_signal, sig);
         EXPECT_TRUE(same_bytes(dir.read("out.prj"), kOld));
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"foo.c", "out.prj"}));
     }
+}
+
+// A CPU-time limit ends the run by SIGXCPU from the kernel itself: the test
+// feeds the copy until the limit is reached, in the shortest lines, which
+// cost the run the most time for each byte fed.
+TEST(Replace, ACpuTimeLimitLeavesTheOldFile)
+{
+    TempDir dir;
+    MidCopy run;
+    ChildSetup setup;
+    setup.cpu_limit_seconds = 1;
+    ASSERT_NO_FATAL_FAILURE(run.start(dir, setup));
+    std::string more;
+    for (int i = 0; i < 65536; ++i)
+        more += "c\n";
+    for (long long end = now_ms() + 120000; now_ms() < end && write_patiently(run.fifo, more);) {
+    }
+    RunResult r = run.wait();
+    EXPECT_EQ(r.term_signal, SIGXCPU);
+    EXPECT_TRUE(same_bytes(dir.read("out.prj"), kOld));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"foo.c", "out.prj"}));
 }
 
 // A link stays a link, its target gets the new content, and the temporary
@@ -243,6 +288,130 @@ TEST(Replace, AHardLinkedFileIsWrittenInPlace)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_TRUE(same_bytes(dir.read("other.prj"), b.want));
     EXPECT_EQ(temporaries(dir.path()), "");
+}
+
+// Written in place, the destination's own writes raise SIGXFSZ (a file-size
+// limit) or SIGPIPE (a FIFO whose reader has gone): a write error, reported,
+// never death by signal.
+TEST(Replace, InPlaceWriteSignalsAreWriteErrors)
+{
+    {
+        SCOPED_TRACE("a hard-linked destination over the file-size limit");
+        TempDir dir, errs;
+        dir.write("foo.c", block_of("out.prj", 10000, 'x').input);
+        dir.write("out.prj", kOld);
+        ASSERT_EQ(link(dir.file("out.prj").c_str(), dir.file("other.prj").c_str()), 0);
+        ChildSetup setup;
+        setup.file_size_limit = 200000;
+        setup.err_path = errs.file("err");
+        RunResult r = wait_program(start_program(delvex_path(), {"foo", "/Y"}, dir.path(), setup));
+        EXPECT_EQ(r.term_signal, 0);
+        EXPECT_EQ(r.exit_code, 5);
+        EXPECT_EQ(errs.read("err"), announce("out.prj") + "DELVEX - Write error: out.prj\r\n");
+        EXPECT_EQ(temporaries(dir.path()), "");
+    }
+    {
+        SCOPED_TRACE("a FIFO destination whose reader goes away");
+        signal(SIGPIPE, SIG_IGN);
+        TempDir dir, errs;
+        dir.write("foo.c", block_of("out.prj", 10000, 'p').input);
+        ASSERT_EQ(mkfifo(dir.file("out.prj").c_str(), 0644), 0);
+        int reader = open(dir.file("out.prj").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ChildSetup setup;
+        setup.err_path = errs.file("err");
+        pid_t pid = start_program(delvex_path(), {"foo", "/Y"}, dir.path(), setup);
+        ASSERT_GT(pid, 0);
+        // Something has arrived: the run is writing. Then the reader goes.
+        pollfd p = {reader, POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 60000), 1);
+        char some[16];
+        EXPECT_GT(read(reader, some, sizeof some), 0);
+        close(reader);
+        RunResult r = wait_program(pid);
+        EXPECT_EQ(r.term_signal, 0);
+        EXPECT_EQ(r.exit_code, 5);
+        EXPECT_EQ(errs.read("err"), announce("out.prj") + "DELVEX - Write error: out.prj\r\n");
+    }
+}
+
+// Names that lead to a descriptor are followed by the system, not by their
+// link text ("pipe:[81627]", "gone.prj (deleted)"): the open file itself is
+// written, in place.
+TEST(Replace, NamesOfDescriptorsReachTheOpenFile)
+{
+    Block b = block_of("out.prj", 3, 'd');
+    struct Case {
+        const char* what;
+        const char* link_to;      // what out.prj links to
+        const char* before; // run by the shell that runs delvex, before it
+        const char* after;  // and after it
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"/dev/stdout into a pipe", "/dev/stdout", "true", "true", b.want, announce("out.prj")},
+        {"/dev/stderr into a pipe", "/dev/stderr", "true", "true", "", announce("out.prj") + b.want},
+        {"/proc/self/fd/1 into a pipe", "/proc/self/fd/1", "true", "true", b.want, announce("out.prj")},
+        // The descriptor's file is in no directory any more: no file named
+        // "gone.prj (deleted)" may appear. The shell reads the descriptor
+        // afterwards from its start.
+        {"a descriptor of a deleted file", "/proc/self/fd/3", "exec 3<>gone.prj && rm gone.prj", "cat <&3", b.want,
+         announce("out.prj")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("foo.c", b.input);
+        ASSERT_EQ(symlink(c.link_to, dir.file("out.prj").c_str()), 0);
+        std::string script = std::string(c.before) + " && \"$0\" \"$@\"; st=$?; " + c.after + "; exit $st";
+        RunResult r = run_program("/bin/sh", {"-c", script, delvex_path(), "foo", "/Y"}, dir.path());
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"foo.c", "out.prj"}));
+    }
+}
+
+// Failures no file system here can be made to give, injected into the run's
+// system calls: each is a write error, and the old file stays unless it was
+// being written in place.
+TEST(Replace, FailuresAtTheEndAreWriteErrors)
+{
+    struct Case {
+        const char* what;
+        int syscall_nr, error;
+        bool hard_linked; // written in place
+    };
+    const Case cases[] = {
+        {"the permission bits cannot be given", SYS_fchmod, EPERM, false},
+        {"the new file cannot be synced", SYS_fsync, EIO, false},
+        {"a file written in place cannot be synced", SYS_fsync, EIO, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir, errs;
+        Block b = block_of("out.prj", 3, 'i');
+        dir.write("foo.c", b.input);
+        dir.write("out.prj", kOld);
+        ASSERT_EQ(chmod(dir.file("out.prj").c_str(), 0640), 0);
+        if (c.hard_linked) {
+            ASSERT_EQ(link(dir.file("out.prj").c_str(), dir.file("other.prj").c_str()), 0);
+        }
+        ChildSetup setup;
+        setup.err_path = errs.file("err");
+        setup.failing_syscall = c.syscall_nr;
+        setup.failing_errno = c.error;
+        RunResult r = wait_program(start_program(delvex_path(), {"foo", "/Y"}, dir.path(), setup));
+        if (r.exit_code == 126)
+            GTEST_SKIP() << "no seccomp filter here to make a system call fail";
+        EXPECT_EQ(r.exit_code, 5);
+        EXPECT_EQ(errs.read("err"), announce("out.prj") + "DELVEX - Write error: out.prj\r\n");
+        EXPECT_TRUE(same_bytes(dir.read("out.prj"), c.hard_linked ? b.want : kOld));
+        struct stat st;
+        ASSERT_EQ(stat(dir.file("out.prj").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(temporaries(dir.path()), "");
+    }
 }
 
 TEST(Replace, PermissionBitsAreKept)

@@ -32,14 +32,20 @@ RunResult run_program_reading(const std::string& program, const std::vector<std:
                               const std::string& stdin_path, int timeout_seconds = 20);
 
 // How start_program sets up a child beyond the defaults: standard input from
-// /dev/null, standard output and standard error to /dev/null, the usual
-// fatal signals at their default action and unblocked, no core files.
+// /dev/null, standard output and standard error to /dev/null, every signal
+// at its default action and unblocked, no core files.
 struct ChildSetup {
     long long file_size_limit = -1; // RLIMIT_FSIZE in bytes; -1 leaves it
     bool ignore_sigxfsz = false;
     bool as_nobody = false;         // when root: run as uid and gid 65534
     int umask_bits = -1;            // -1 leaves the umask
     std::string err_path;           // standard error to this file instead
+    long cpu_limit_seconds = -1;    // RLIMIT_CPU (soft; the hard limit stays); -1 leaves it
+    // A system call that fails for the program with the given errno (a
+    // seccomp filter, numbers as <sys/syscall.h> has them); -1: none. Where
+    // the system cannot filter, the child ends with status 126 unrun.
+    int failing_syscall = -1;
+    int failing_errno = 0;
 };
 
 // Starts program (default: the built delvex) with args in cwd and returns at

@@ -4,10 +4,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,6 +36,31 @@ std::vector<char*> argv_of(const std::string& program, const std::vector<std::st
 int setgroups_none()
 {
     return setgroups(0, nullptr);
+}
+
+// Makes system call nr fail with error for this process and what it runs.
+bool fail_syscall(int nr, int error)
+{
+#if defined(__x86_64__)
+    const unsigned arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    const unsigned arch = AUDIT_ARCH_AARCH64;
+#else
+    const unsigned arch = 0;
+#endif
+    if (arch == 0)
+        return false;
+    sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(nr), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog prog = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
 }
 
 } // namespace
@@ -146,7 +176,7 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     if (pid != 0)
         return pid;
     setsid();
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
+    for (int sig = 1; sig < NSIG; ++sig)
         signal(sig, SIG_DFL);
     if (setup.ignore_sigxfsz)
         signal(SIGXFSZ, SIG_IGN);
@@ -162,6 +192,13 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     }
     if (setup.umask_bits >= 0)
         umask(static_cast<mode_t>(setup.umask_bits));
+    if (setup.cpu_limit_seconds >= 0) {
+        rlimit cpu;
+        getrlimit(RLIMIT_CPU, &cpu);
+        cpu.rlim_cur = static_cast<rlim_t>(setup.cpu_limit_seconds);
+        if (setrlimit(RLIMIT_CPU, &cpu) != 0)
+            _exit(126);
+    }
     int null_fd = open("/dev/null", O_RDWR);
     int err_fd = setup.err_path.empty() ? null_fd : open(setup.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (null_fd < 0 || err_fd < 0)
@@ -172,6 +209,8 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     if (setup.as_nobody && geteuid() == 0 && (setgroups_none() != 0 || setgid(65534) != 0 || setuid(65534) != 0))
         _exit(126);
     if (chdir(cwd.c_str()) != 0)
+        _exit(126);
+    if (setup.failing_syscall >= 0 && !fail_syscall(setup.failing_syscall, setup.failing_errno))
         _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);

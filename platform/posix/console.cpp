@@ -1,5 +1,6 @@
 #include "console.h"
 #include "keydecode.h"
+#include "sigchain.h"
 #include "terminfo.h"
 
 #include <cerrno>
@@ -39,20 +40,15 @@ void make_raw(const termios& from, termios* to)
     // Output processing stays on: other writers' LF still returns the cursor.
 }
 
-void on_fatal(int sig)
+// Every signal that ends the process gives the user's settings back first
+// (the clean-up chain runs this from its handler).
+void restore_terminal(int)
 {
     if (g_raw_on)
         tcsetattr(kTtyFd, TCSANOW, &g_saved);
-    struct sigaction dfl = {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(sig, &dfl, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
 }
+
+SigchainEntry g_restore_entry = {restore_terminal, nullptr};
 
 void on_tstp(int)
 {
@@ -93,15 +89,21 @@ void on_cont(int)
     errno = saved_errno;
 }
 
+volatile sig_atomic_t g_continued; // set on SIGCONT while console_suspend stops
+
+void on_continued(int)
+{
+    g_continued = 1;
+}
+
 struct Handled {
     int sig;
     void (*handler)(int);
 };
 
-const Handled kHandled[] = {
-    {SIGTERM, on_fatal}, {SIGHUP, on_fatal}, {SIGINT, on_fatal},
-    {SIGQUIT, on_fatal}, {SIGTSTP, on_tstp}, {SIGCONT, on_cont},
-};
+// The stop and continue signals are the console's alone; the ending ones
+// go through the clean-up chain.
+const Handled kHandled[] = {{SIGTSTP, on_tstp}, {SIGCONT, on_cont}};
 const int kHandledCount = sizeof kHandled / sizeof kHandled[0];
 
 // The console's state between calls, apart from what the handlers see.
@@ -119,8 +121,7 @@ Console g_console{};
 
 sigset_t handled_signals()
 {
-    sigset_t set;
-    sigemptyset(&set);
+    sigset_t set = sigchain_signals();
     for (const Handled& h : kHandled)
         sigaddset(&set, h.sig);
     return set;
@@ -165,6 +166,7 @@ bool enter_raw()
     sigprocmask(SIG_BLOCK, &block, &old);
     g_saved = now;
     make_raw(now, &g_raw);
+    sigchain_push(&g_restore_entry);
     take_signals();
     g_raw_on = 1;
     tcsetattr(kTtyFd, TCSANOW, &g_raw);
@@ -179,6 +181,7 @@ void leave_raw()
     tcsetattr(kTtyFd, TCSANOW, &g_saved);
     g_raw_on = 0;
     give_back_signals();
+    sigchain_pop(&g_restore_entry);
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -300,6 +303,26 @@ void console_interrupt()
 {
     console_write("^C", 2);
     raise(SIGINT);
+}
+
+int console_suspend()
+{
+    struct sigaction cur;
+    if (sigaction(SIGTSTP, nullptr, &cur) != 0 || (!(cur.sa_flags & SA_SIGINFO) && cur.sa_handler == SIG_IGN))
+        return 0;
+    console_write("^Z", 2);
+    // A continue is seen by a handler of SIGCONT; without one the stop was
+    // dropped, as the system drops it for an orphaned process group.
+    struct sigaction note = {}, before;
+    note.sa_handler = on_continued;
+    sigemptyset(&note.sa_mask);
+    g_continued = 0;
+    sigaction(SIGCONT, &note, &before);
+    raise(SIGTSTP);
+    sigaction(SIGCONT, &before, nullptr);
+    if (!g_continued)
+        console_write("\r\n", 2);
+    return 1;
 }
 
 void console_write(const char* data, std::size_t n)

@@ -1,129 +1,85 @@
-#include "replace.h"
+// Replacing a file on POSIX: a temporary file beside it, renamed over it,
+// or the file itself, locked, written in place.
+#include "replace_record.h"
 
-#include "heap.h"
+#include "sigchain.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-struct Replacement {
-    Replacement* next; // in the list of live temporary files
-    int fd;
-    bool in_place;
-    char temp[PATH_MAX];   // the new file, while it exists
-    char target[PATH_MAX]; // the file it replaces
-};
-
 namespace {
 
-// Signals that end the process by default; while a temporary file lives,
-// each of them removes it first.
-const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 constexpr int kMaxLinks = 40; // as the kernel's own limit on a path
 
-// Read by the signal handler: changed only with the fatal signals blocked.
-Replacement* volatile g_live;
-struct sigaction g_old[kFatalCount];
-bool g_taken[kFatalCount];
-struct sigaction g_old_xfsz;
-bool g_xfsz_taken;
+// ---- Signals ----------------------------------------------------------------
+
+// Every signal that ends the process removes the live temporary files first.
+void remove_on_signal(int)
+{
+    replace_remove_live();
+}
+
+SigchainEntry g_cleanup = {remove_on_signal, nullptr};
 bool g_atexit_set;
+sigset_t g_mask_before; // while the list is held
 
-sigset_t fatal_set()
+// The list changes with the ending signals held off, so that their clean-up
+// never finds it half changed.
+void hold_signals()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kFatalSignals)
-        sigaddset(&set, sig);
-    return set;
+    sigset_t set = sigchain_signals();
+    sigprocmask(SIG_BLOCK, &set, &g_mask_before);
 }
 
-void remove_live_files()
+void release_signals()
 {
-    for (Replacement* r = g_live; r; r = r->next) {
-        if (!r->in_place)
-            unlink(r->temp);
-    }
+    int saved = errno;
+    sigprocmask(SIG_SETMASK, &g_mask_before, nullptr);
+    errno = saved;
 }
 
-void on_fatal(int sig)
-{
-    remove_live_files();
-    for (int i = 0; i < kFatalCount; ++i) {
-        if (kFatalSignals[i] == sig)
-            sigaction(sig, &g_old[i], nullptr);
-    }
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-}
+// A signal that the destination's own writes raise is a write error like a
+// full disk, not a reason to die: a file-size limit (SIGXFSZ) while any
+// replacement is open, and a reader gone (SIGPIPE) while a pipe or FIFO is
+// written in place. Each is ignored meanwhile, unless the program ignores
+// or handles it already.
+struct WriteSignal {
+    int sig;
+    int holders; // open replacements that want it ignored
+    bool taken;
+    struct sigaction before;
+};
 
-// Takes only signals left at their default: one the program ignores stays
-// ignored (a run under nohup goes on), and one it handles stays its own.
-// A file-size limit is a write error like a full disk, not a reason to die
-// and leave the temporary file: SIGXFSZ at its default is ignored meanwhile.
-void take_signals()
+WriteSignal g_xfsz = {SIGXFSZ, 0, false, {}};
+WriteSignal g_pipe = {SIGPIPE, 0, false, {}};
+
+void quiet(WriteSignal* w)
 {
-    struct sigaction ours = {};
-    ours.sa_handler = on_fatal;
-    ours.sa_mask = fatal_set();
-    for (int i = 0; i < kFatalCount; ++i) {
-        struct sigaction cur;
-        g_taken[i] = sigaction(kFatalSignals[i], nullptr, &cur) == 0 && !(cur.sa_flags & SA_SIGINFO) &&
-                     cur.sa_handler == SIG_DFL && sigaction(kFatalSignals[i], &ours, &g_old[i]) == 0;
-    }
-    struct sigaction ignore = {}, cur;
+    if (w->holders++ > 0)
+        return;
+    struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
-    g_xfsz_taken = sigaction(SIGXFSZ, nullptr, &cur) == 0 && !(cur.sa_flags & SA_SIGINFO) &&
-                   cur.sa_handler == SIG_DFL && sigaction(SIGXFSZ, &ignore, &g_old_xfsz) == 0;
+    w->taken = sigchain_ends_process(w->sig) && sigaction(w->sig, &ignore, &w->before) == 0;
 }
 
-void give_back_signals()
+void unquiet(WriteSignal* w)
 {
-    for (int i = 0; i < kFatalCount; ++i) {
-        if (g_taken[i])
-            sigaction(kFatalSignals[i], &g_old[i], nullptr);
-        g_taken[i] = false;
-    }
-    if (g_xfsz_taken)
-        sigaction(SIGXFSZ, &g_old_xfsz, nullptr);
-    g_xfsz_taken = false;
+    if (--w->holders > 0)
+        return;
+    if (w->taken)
+        sigaction(w->sig, &w->before, nullptr);
+    w->taken = false;
 }
 
-void block_fatal(sigset_t* old)
-{
-    sigset_t set = fatal_set();
-    sigprocmask(SIG_BLOCK, &set, old);
-}
-
-void link_live(Replacement* r)
-{
-    if (!g_live)
-        take_signals();
-    r->next = g_live;
-    g_live = r;
-}
-
-void unlink_live(Replacement* r)
-{
-    Replacement* volatile* p = &g_live;
-    while (*p && *p != r)
-        p = &(*p)->next;
-    if (*p)
-        *p = r->next;
-    if (!g_live)
-        give_back_signals();
-}
+// ---- Names ------------------------------------------------------------------
 
 bool copy_name(char* to, const char* from, std::size_t room)
 {
@@ -136,18 +92,19 @@ bool copy_name(char* to, const char* from, std::size_t room)
     return true;
 }
 
-// Follows symbolic links in the last component of path, so that out names
-// the file itself (which need not exist: a dangling link is written
-// through and creates its target).
+// Follows the symbolic links of the last component of path by their text,
+// so that out names a file by a path of its directory: where the file does
+// not exist yet (a dangling link creates its target), or to be checked
+// against the file the system itself reaches.
 bool follow_links(const char* path, char* out)
 {
-    if (!copy_name(out, path, PATH_MAX))
+    if (!copy_name(out, path, FILE_PATH_ROOM))
         return false;
     for (int hops = 0; hops <= kMaxLinks; ++hops) {
         struct stat st;
         if (lstat(out, &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
-        char link[PATH_MAX];
+        char link[FILE_PATH_ROOM];
         ssize_t n = readlink(out, link, sizeof link - 1);
         if (n < 0)
             return false;
@@ -158,7 +115,7 @@ bool follow_links(const char* path, char* out)
             continue;
         }
         std::size_t dir_len = static_cast<std::size_t>(slash - out) + 1;
-        if (dir_len + static_cast<std::size_t>(n) >= PATH_MAX) {
+        if (dir_len + static_cast<std::size_t>(n) >= FILE_PATH_ROOM) {
             errno = ENAMETOOLONG;
             return false;
         }
@@ -166,6 +123,19 @@ bool follow_links(const char* path, char* out)
     }
     errno = ELOOP;
     return false;
+}
+
+bool is_file(const char* path, const struct stat& st)
+{
+    struct stat other;
+    return stat(path, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
+}
+
+bool same_file(const struct stat& st, int avoid_fd)
+{
+    struct stat other;
+    return avoid_fd >= 0 && fstat(avoid_fd, &other) == 0 && other.st_dev == st.st_dev &&
+           other.st_ino == st.st_ino;
 }
 
 // Six letters or digits that differ from run to run and from try to try.
@@ -187,8 +157,8 @@ void random_suffix(char* out)
     out[6] = '\0';
 }
 
-// Creates ".<name>.delvex-XXXXXX" beside target, with mode as the mode to
-// create it with, links it into the live list and returns its descriptor.
+// Creates ".<name>.delvex-XXXXXX" beside r->target with the given mode and
+// links it into the live list, the signals' clean-up taken with the first.
 int create_temp(Replacement* r, mode_t mode)
 {
     // Leave room in a 255-byte directory entry for the dot and the suffix.
@@ -199,7 +169,7 @@ int create_temp(Replacement* r, mode_t mode)
     std::size_t base_len = std::strlen(base);
     if (base_len > kMaxBase)
         base_len = kMaxBase;
-    if (dir_len + 1 + base_len + 8 + 6 >= PATH_MAX) {
+    if (dir_len + 1 + base_len + 8 + 6 >= FILE_PATH_ROOM) {
         errno = ENAMETOOLONG;
         return -1;
     }
@@ -212,52 +182,100 @@ int create_temp(Replacement* r, mode_t mode)
         p += base_len;
         std::memcpy(p, ".delvex-", 8);
         random_suffix(p + 8);
-        sigset_t old;
-        block_fatal(&old);
+        hold_signals();
         int fd = open(r->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0)
-            link_live(r);
-        int saved = errno;
-        sigprocmask(SIG_SETMASK, &old, nullptr);
-        errno = saved;
+        if (fd >= 0) {
+            if (!replace_any_live())
+                sigchain_push(&g_cleanup);
+            replace_link_live(r);
+        }
+        release_signals();
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
+// Removes the temporary file, never leaving a window in which a signal
+// could find it gone from the list but still on disk.
+void drop_temp(Replacement* r)
+{
+    hold_signals();
+    unlink(r->temp);
+    replace_unlink_live(r);
+    if (!replace_any_live())
+        sigchain_pop(&g_cleanup);
+    release_signals();
+}
+
 // Gives the new file the old one's owner, group and permission bits, as far
 // as this process may. The owner goes first: changing it clears set-id bits.
-void keep_attributes(int fd, const struct stat& old)
+// False when the bits could not be given, unless the file system holds none
+// of its own: then the new file shows the old one's bits already.
+bool keep_attributes(int fd, const struct stat& old)
 {
     if (fchown(fd, old.st_uid, old.st_gid) != 0)
         (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    (void)!fchmod(fd, old.st_mode & 07777);
+    if (fchmod(fd, old.st_mode & 07777) == 0)
+        return true;
+    struct stat now;
+    return fstat(fd, &now) == 0 && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-bool same_file(const struct stat& st, int avoid_fd)
+// Waits for the only lock on the whole file, so that two runs writing it in
+// place follow one another. A file that takes no lock (some devices and
+// network file systems) is written without one.
+bool lock_whole(int fd)
 {
-    struct stat other;
-    return avoid_fd >= 0 && fstat(avoid_fd, &other) == 0 && other.st_dev == st.st_dev &&
-           other.st_ino == st.st_ino;
+#ifdef F_OFD_SETLKW
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    int rc;
+    while ((rc = fcntl(fd, F_OFD_SETLKW, &whole)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0)
+        return true;
+    if (errno != EINVAL) // EINVAL: a kernel without these locks; flock then
+        return errno == ENOLCK || errno == EOPNOTSUPP;
+#endif
+    int got;
+    while ((got = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    return got == 0 || errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP;
 }
 
-bool begin_in_place(Replacement* r, int avoid_fd)
+// A file that takes no sync (EINVAL: a pipe, a terminal, some file systems)
+// has nothing more to write.
+bool sync_written(int fd)
+{
+    return fsync(fd) == 0 || errno == EINVAL;
+}
+
+// ---- The two ways -----------------------------------------------------------
+
+// The file itself, opened by the name as given so that the system follows
+// every link, locked, and emptied as the last step: everything else is in
+// hand by then.
+bool begin_in_place(Replacement* r, const char* path, int avoid_fd)
 {
     r->in_place = true;
-    r->fd = open(r->target, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    r->fd = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (r->fd < 0)
         return false;
     struct stat st;
-    // Emptying is the last step: everything else is in hand by now.
-    if (fstat(r->fd, &st) != 0 || S_ISDIR(st.st_mode) || same_file(st, avoid_fd) ||
+    if (fstat(r->fd, &st) != 0 || S_ISDIR(st.st_mode) || same_file(st, avoid_fd) || !lock_whole(r->fd) ||
         (S_ISREG(st.st_mode) && ftruncate(r->fd, 0) != 0)) {
         close(r->fd);
         return false;
     }
+    quiet(&g_xfsz);
+    quiet(&g_pipe);
     return true;
 }
 
+// A new file beside r->target; old describes the file it replaces, nullptr
+// when there is none yet.
 bool begin_beside(Replacement* r, const struct stat* old)
 {
     r->in_place = false;
@@ -267,43 +285,28 @@ bool begin_beside(Replacement* r, const struct stat* old)
     r->fd = create_temp(r, old ? 0600 : 0666);
     if (r->fd < 0)
         return false;
-    if (old)
-        keep_attributes(r->fd, *old);
+    if (old && !keep_attributes(r->fd, *old))
+        r->cannot_commit = true; // the old file must stay: a write error at the end
     if (!g_atexit_set)
-        g_atexit_set = std::atexit(remove_live_files) == 0;
+        g_atexit_set = std::atexit(replace_remove_live) == 0;
+    quiet(&g_xfsz);
     return true;
 }
 
-bool begin(Replacement* r, const char* path, int avoid_fd)
+int commit_in_place(Replacement* r)
 {
-    if (!follow_links(path, r->target))
-        return false;
-    struct stat st;
-    if (stat(r->target, &st) != 0)
-        return errno == ENOENT && begin_beside(r, nullptr);
-    if (S_ISDIR(st.st_mode) || same_file(st, avoid_fd))
-        return false;
-    if (!S_ISREG(st.st_mode) || st.st_nlink > 1)
-        return begin_in_place(r, avoid_fd);
-    return begin_beside(r, &st);
-}
-
-// Removes the temporary file, never leaving a window in which a signal
-// could find it gone from the list but still on disk.
-void drop_temp(Replacement* r)
-{
-    sigset_t old;
-    block_fatal(&old);
-    unlink(r->temp);
-    unlink_live(r);
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    bool written = sync_written(r->fd);
+    written = close(r->fd) == 0 && written; // the lock goes with it
+    unquiet(&g_pipe);
+    unquiet(&g_xfsz);
+    return written ? 0 : -1;
 }
 
 // The rename is on disk only once the directory is: best effort, since the
 // new file is in place whatever this gives.
 void sync_directory_of(const char* target)
 {
-    char dir[PATH_MAX];
+    char dir[FILE_PATH_ROOM];
     const char* slash = std::strrchr(target, '/');
     if (!slash) {
         std::strcpy(dir, ".");
@@ -319,60 +322,62 @@ void sync_directory_of(const char* target)
     }
 }
 
+int commit_beside(Replacement* r)
+{
+    bool written = sync_written(r->fd);
+    written = close(r->fd) == 0 && written;
+    unquiet(&g_xfsz);
+    if (!written || std::rename(r->temp, r->target) != 0) {
+        drop_temp(r);
+        return -1;
+    }
+    hold_signals();
+    replace_unlink_live(r);
+    if (!replace_any_live())
+        sigchain_pop(&g_cleanup);
+    release_signals();
+    sync_directory_of(r->target);
+    return 0;
+}
+
 } // namespace
 
-Replacement* replace_begin(const char* path, int avoid_fd, int* fd)
+bool replace_system_begin(Replacement* r, const char* path, int avoid_fd)
 {
-    Replacement* r = static_cast<Replacement*>(heap_alloc(sizeof(Replacement)));
-    if (!r)
-        return nullptr;
-    r->next = nullptr;
-    r->fd = -1;
-    r->temp[0] = '\0';
-    if (!begin(r, path, avoid_fd)) {
-        heap_release(r);
-        return nullptr;
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        // Nothing there yet, or a dangling link: the file it names is made.
+        return errno == ENOENT && follow_links(path, r->target) && begin_beside(r, nullptr);
     }
-    *fd = r->fd;
-    return r;
+    if (S_ISDIR(st.st_mode) || same_file(st, avoid_fd))
+        return false;
+    // Only a regular file with one link can be replaced by a rename, and only
+    // where its links' text leads to the very file the system reached: the
+    // link of a descriptor in /proc reads "pipe:[...]" or "name (deleted)".
+    // Everything else is written where it is.
+    if (S_ISREG(st.st_mode) && st.st_nlink == 1 && follow_links(path, r->target) && is_file(r->target, st))
+        return begin_beside(r, &st);
+    return begin_in_place(r, path, avoid_fd);
 }
 
-int replace_in_place(const Replacement* r)
+int replace_system_commit(Replacement* r)
 {
-    return r->in_place ? 1 : 0;
+    return r->in_place ? commit_in_place(r) : commit_beside(r);
 }
 
-int replace_commit(Replacement* r)
-{
-    int rc = 0;
-    if (r->in_place) {
-        rc = close(r->fd) == 0 ? 0 : -1;
-        heap_release(r);
-        return rc;
-    }
-    // A file system that cannot sync (EINVAL) has nothing more to write.
-    bool written = (fsync(r->fd) == 0 || errno == EINVAL);
-    written = close(r->fd) == 0 && written;
-    sigset_t old;
-    block_fatal(&old);
-    if (written && std::rename(r->temp, r->target) == 0) {
-        unlink_live(r);
-    } else {
-        unlink(r->temp);
-        unlink_live(r);
-        rc = -1;
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    if (rc == 0)
-        sync_directory_of(r->target);
-    heap_release(r);
-    return rc;
-}
-
-void replace_abort(Replacement* r)
+void replace_system_abort(Replacement* r)
 {
     close(r->fd);
-    if (!r->in_place)
+    if (r->in_place) {
+        unquiet(&g_pipe);
+        unquiet(&g_xfsz);
+    } else {
+        unquiet(&g_xfsz);
         drop_temp(r);
-    heap_release(r);
+    }
+}
+
+void replace_system_remove(const char* temp)
+{
+    unlink(temp);
 }

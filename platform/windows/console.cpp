@@ -164,6 +164,11 @@ void console_interrupt()
     raise(SIGINT);
 }
 
+int console_suspend()
+{
+    return 0; // no job control: Ctrl+Z stays a key
+}
+
 void console_write(const char* data, std::size_t n)
 {
     HANDLE h = console_out();
