@@ -52,7 +52,9 @@ void console_interrupt();
 // terminal, or to the standard error when the process has none.
 void console_write(const char* data, std::size_t n);
 
-// Formats with printf rules and writes the result with console_write.
+// Formats with printf rules and writes the result with console_write, in
+// one piece; a long text that finds no memory to be formatted in is not
+// written at all (format.h).
 void console_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 #endif
