@@ -2,7 +2,7 @@
 
 #include "stream.h"
 
-#include <cstring>
+#include <cstddef>
 
 namespace {
 
@@ -70,11 +70,5 @@ void close_output()
     if (rc == 0)
         out_open = 0;
     else
-        run_status = ST_WRITE;
-}
-
-void write_line(const char* s)
-{
-    if (stream_write(out_file, s, std::strlen(s)) != 0)
         run_status = ST_WRITE;
 }
