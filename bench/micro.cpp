@@ -2,8 +2,8 @@
 // library's searches next to their C library counterparts on the same input.
 //
 // Per line, each step of the copy in its two forms: reading (stream_read_line
-// into a buffer, and read_line taking the line in place), trimming (str_ltrim
-// in place, and str_space_span moving the start) and writing (stream_write
+// into a buffer, and read_line_in_place taking the line where it lies),
+// trimming (str_ltrim in place, and str_space_span moving the start) and writing (stream_write
 // with strlen, and stream_write_line with the known length), on LF and CR LF
 // input; then the trigger compare, and find_trigger over a whole file.
 // Searches: str_find and str_pos vs strstr, str_chpos vs strchr, str_chrpos vs
@@ -93,8 +93,8 @@ void BM_stream_read_line(benchmark::State& state)
 }
 BENCHMARK(BM_stream_read_line)->ArgName("crlf")->Arg(0)->Arg(1);
 
-// The copy's read step: read_line with a LineView, the line left in the
-// input's buffer when it lies whole there.
+// The copy's read step: read_line_in_place, the line left in the input's
+// buffer when it lies whole there.
 void BM_read_line_in_place(benchmark::State& state)
 {
     TempFile file(state.range(0) != 0, false);
@@ -105,7 +105,7 @@ void BM_read_line_in_place(benchmark::State& state)
         run_status = ST_OK;
         open_input();
         LineView line;
-        while (read_line(line_buf, &line))
+        while (read_line_in_place(line_buf, &line))
             ++lines;
         benchmark::DoNotOptimize(line);
         close_input();
@@ -146,7 +146,7 @@ void BM_ltrim_by_span(benchmark::State& state)
 }
 BENCHMARK(BM_ltrim_by_span);
 
-// The destination's path: a trimmed line (strlen, as write_line does) into a
+// The destination's path: a trimmed line (with strlen) into a
 // buffered text stream on /dev/null.
 void BM_stream_write(benchmark::State& state)
 {

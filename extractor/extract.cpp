@@ -180,9 +180,9 @@ int confirm_overwrite()
 }
 
 // Lines are taken where they lie in the input's buffer when they can be
-// (read_line with a LineView), trimmed by moving their start, and written with
-// their known length: the same bytes as copying each through line_buf, with
-// str_ltrim and write_line(line_buf), without copying them twice.
+// (read_line_in_place), trimmed by moving their start, and written with
+// their known length: the same bytes as reading each into line_buf with
+// read_line and trimming it there with str_ltrim, without copying them twice.
 void copy_block()
 {
     open_output();
@@ -196,7 +196,7 @@ void copy_block()
         if (run_status == ST_OK)
             write_line(line.text, line.len);
     }
-    while (run_status == ST_OK && read_line(line_buf, &line)) {
+    while (run_status == ST_OK && read_line_in_place(line_buf, &line)) {
         if (line.len != 0 && line.text[0] == kClosing)
             break;
         ltrim_line(&line);

@@ -113,12 +113,12 @@ int input_is_standard_input();          // 1 when standard input is the open inp
 int input_name_fits();
 void open_input();                      // ST_NOT_FOUND
 void close_input();
-int read_line(char* buf);               // ST_READ
+int read_line(char* buf);               // ST_READ; copies the line into buf
 void open_output();                     // ST_CREATE
 void close_output();                    // ST_WRITE
-void write_line(const char* s);         // ST_WRITE
-// The copy's forms of read_line and write_line, which take a line in place
-// and write it with its length, are in textfile.h.
+// The copy's line forms, read_line_in_place (ST_READ) and write_line
+// (ST_WRITE), which take a line in place and write it with its length, are
+// in textfile.h.
 
 // Block extraction.
 int find_trigger();      // ST_READ (through read_line); ST_CREATE for a name it refuses

@@ -2,6 +2,7 @@
 
 #include "stream.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -84,11 +85,5 @@ void close_output()
     if (rc == 0)
         out_open = 0;
     else
-        run_status = ST_WRITE;
-}
-
-void write_line(const char* s)
-{
-    if (stream_write(out_file, s, std::strlen(s)) != 0)
         run_status = ST_WRITE;
 }

@@ -1,5 +1,6 @@
-// The forms of read_line and write_line that copy_block runs once per line of
-// the block. They are inline: a block may be millions of lines, and each is
+// The line forms that copy_block runs once per line of the block: the line
+// taken in place (read_line_in_place) and the line written with its length
+// (write_line). They are inline: a block may be millions of lines, and each is
 // a few dozen instructions of work, so a call in between would be a large
 // part of its cost.
 #ifndef DELVEX_EXTRACTOR_TEXTFILE_H
@@ -20,9 +21,9 @@ struct LineView {
 };
 
 // read_line, but the line is left where it lies in the input's buffer when
-// it can be (see stream_line_in_place), and read into buf (line_buf) by
-// read_line(buf) only when it cannot. Same lines, same result and status.
-inline int read_line(char* buf, LineView* line)
+// it can be (see stream_line_in_place), and copied into buf (line_buf) by
+// read_line only when it cannot. Same lines, same result and status.
+inline int read_line_in_place(char* buf, LineView* line)
 {
     line->text = stream_line_in_place(in_file, LINE_ROOM - 1, &line->len);
     if (line->text)
@@ -34,9 +35,10 @@ inline int read_line(char* buf, LineView* line)
     return 1;
 }
 
-// write_line for a line of n characters as read_line delivers it: an LF can
-// only be its last byte, so no search for line ends is needed. ST_WRITE as
-// write_line(s).
+// Writes a line of n characters as read_line or read_line_in_place delivers
+// it, LF as CR LF: an LF can only be its last byte, so no search for line
+// ends is needed. No line end is added, and n == 0 writes nothing. ST_WRITE
+// when the write fails (a full buffer that cannot be written out).
 inline void write_line(const char* s, std::size_t n)
 {
     if (stream_write_line(out_file, s, n) != 0)

@@ -65,7 +65,9 @@ int console_suspend();
 // terminal, or to the standard error when the process has none.
 void console_write(const char* data, std::size_t n);
 
-// Formats with printf rules and writes the result with console_write.
+// Formats with printf rules and writes the result with console_write, in
+// one piece; a long text that finds no memory to be formatted in is not
+// written at all (format.h).
 void console_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

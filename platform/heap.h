@@ -1,8 +1,9 @@
-// The heap the string library takes its working memory from.
-//
-// Every allocation of the library goes through heap_dup_string and every
-// release through heap_release, so tests can make the heap run dry and count
-// what was taken and given back (heap_test.h).
+// The one heap of the libraries and the tool: every block they take goes
+// through heap_alloc or heap_dup_string and back through heap_release. That
+// is the string library's working memory, the streams and their buffers,
+// the records of files being replaced, and formatted text too long for the
+// stack (format.h). So tests can make the heap run dry and count what was
+// taken and given back (heap_test.h), and reach every path that allocates.
 #ifndef DELVEX_PLATFORM_HEAP_H
 #define DELVEX_PLATFORM_HEAP_H
 

@@ -59,7 +59,9 @@ int stream_write(Stream* s, const char* data, std::size_t n);
 // stream_write without the search for LFs. 0 on success, -1 on failure.
 int stream_write_line(Stream* s, const char* data, std::size_t n);
 
-// Formats with printf rules and writes the result as one piece.
+// Formats with printf rules and writes the result as one piece (format.h):
+// 0 on success, -1 when it could not be written, or, with nothing written,
+// when a long text found no memory to be formatted in.
 int stream_printf(Stream* s, const char* fmt, ...)
     __attribute__((format(printf, 2, 3)));
 

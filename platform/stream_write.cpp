@@ -3,14 +3,16 @@
 #include "stream_internal.h"
 
 #include "file.h"
+#include "format.h"
 #include "heap.h"
 
 #include <cstdarg>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 namespace {
+
+const unsigned char kCrLf[2] = {'\r', '\n'};
 
 // Appends bytes to a write buffer, writing it out whenever it fills.
 int put_raw(Stream* s, const unsigned char* data, std::size_t n)
@@ -38,7 +40,6 @@ int put_raw(Stream* s, const unsigned char* data, std::size_t n)
 // Text translation for writing: each LF goes out as CR LF.
 int put_text(Stream* s, const unsigned char* data, std::size_t n)
 {
-    static const unsigned char kCrLf[2] = {'\r', '\n'};
     while (n > 0) {
         const void* lf = std::memchr(data, '\n', n);
         std::size_t run = lf ? static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - data) : n;
@@ -90,12 +91,11 @@ int put_text_unbuffered(Stream* s, const unsigned char* data, std::size_t n)
 // kept apart so that the usual line's path stays short.
 [[gnu::noinline]] int put_line(Stream* s, const unsigned char* data, std::size_t n)
 {
-    static const unsigned char crlf[2] = {'\r', '\n'};
     if (!s->text || s->cap == 0)
         return stream_write(s, reinterpret_cast<const char*>(data), n);
     bool lf = n != 0 && data[n - 1] == '\n';
     std::size_t run = lf ? n - 1 : n;
-    if (put_raw(s, data, run) != 0 || (lf && put_raw(s, crlf, 2) != 0)) {
+    if (put_raw(s, data, run) != 0 || (lf && put_raw(s, kCrLf, 2) != 0)) {
         s->failed = true;
         return -1;
     }
@@ -136,24 +136,20 @@ int stream_write_line(Stream* s, const char* data, std::size_t n)
     return put_line(s, reinterpret_cast<const unsigned char*>(data), n);
 }
 
+namespace {
+
+int to_stream(void* s, const char* text, std::size_t n)
+{
+    return stream_write(static_cast<Stream*>(s), text, n);
+}
+
+} // namespace
+
 int stream_printf(Stream* s, const char* fmt, ...)
 {
-    char local[512];
     va_list ap;
     va_start(ap, fmt);
-    int n = std::vsnprintf(local, sizeof local, fmt, ap);
+    int rc = format_to(to_stream, s, fmt, ap);
     va_end(ap);
-    if (n < 0)
-        return -1;
-    if (static_cast<std::size_t>(n) < sizeof local)
-        return stream_write(s, local, static_cast<std::size_t>(n));
-    char* big = static_cast<char*>(heap_alloc(static_cast<std::size_t>(n) + 1));
-    if (!big)
-        return -1;
-    va_start(ap, fmt);
-    std::vsnprintf(big, static_cast<std::size_t>(n) + 1, fmt, ap);
-    va_end(ap);
-    int rc = stream_write(s, big, static_cast<std::size_t>(n));
-    heap_release(big);
     return rc;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console_internal.h"
 #include "keydecode.h"
 #include "delvex/keys.h"
 #include "winkey.h"
@@ -231,6 +232,52 @@ TEST(WinConsoleKeys, AgreeWithTheTerminalDecoder)
         SCOPED_TRACE(p.what);
         EXPECT_EQ(show(p.ev), decode_one(p.xterm));
     }
+}
+
+// The console reads events until one is a keystroke, and gives a key held
+// down once per repeat, before it reads the next event.
+TEST(WinConsoleKeys, EventsBecomeKeystrokes)
+{
+    struct Event {
+        WinKeyEvent ev;
+        unsigned repeat;
+    };
+    WinKeyEvent released = down('A', 0x1E, 0, 'a');
+    released.key_down = false;
+    const Event events[] = {
+        {down(0x10, 0x2A, S), 1},       // Shift alone: nothing
+        {down('A', 0x1E, 0, 'a'), 3},   // held down: three a
+        {released, 1},                  // released: nothing
+        {down(0x26, 0x48, E), 2},       // Up held down: twice 0 and its scan code
+        {down('B', 0x30, 0, 'b'), 0},   // a count of 0 is one keystroke
+    };
+    struct Feed {
+        const Event* at;
+        const Event* end;
+        static bool next(void* ctx, WinKeyEvent* ev, unsigned* repeat)
+        {
+            Feed* f = static_cast<Feed*>(ctx);
+            if (f->at == f->end)
+                return false;
+            *ev = f->at->ev;
+            *repeat = f->at->repeat;
+            ++f->at;
+            return true;
+        }
+    } feed = {events, events + sizeof events / sizeof events[0]};
+    KeyEventSource src = {Feed::next, &feed};
+    KeyEventReader reader = {};
+    std::string got;
+    for (int i = 0; i < 10; ++i) {
+        unsigned char key[2];
+        int n = key_from_events(&reader, &src, key);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, n == 2 ? "0+%02X " : n == 1 ? "%02X " : "end ", n == 2 ? key[1] : key[0]);
+        got += buf;
+        if (n == 0)
+            break;
+    }
+    EXPECT_EQ(got, "61 61 61 0+48 0+48 62 end ");
 }
 
 } // namespace

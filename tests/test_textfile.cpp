@@ -163,7 +163,7 @@ TEST(ReadLine, TakingLinesInPlaceGivesTheSameLines)
             stream_set_buffer(in_file, size);
             std::vector<std::string> taken;
             LineView line;
-            while (read_line(line_buf, &line)) {
+            while (read_line_in_place(line_buf, &line)) {
                 taken.push_back(std::string(line.text, line.len));
                 ++(line.text == line_buf ? copied : in_place);
             }
@@ -234,7 +234,7 @@ void write_lines(const std::string& path, const std::vector<std::string>& lines,
     open_output();
     if (run_status == ST_OK) {
         for (const auto& l : lines)
-            write_line(l.c_str());
+            write_line(l.data(), l.size());
         close_output();
     }
     *status = run_status;
@@ -245,40 +245,37 @@ TEST(WriteLine, LfBecomesCrLfAndTheOldContentIsGone)
     TempDir dir;
     dir.write("out.txt", "old contents that must go away\n");
     int status = -1;
-    write_lines(dir.file("out.txt"), {"ab\n", "", "\n", "cd", "ef\n\n"}, &status);
+    write_lines(dir.file("out.txt"), {"ab\n", "", "\n", "cd", "ef\n", "\n"}, &status);
     EXPECT_EQ(status, ST_OK);
     EXPECT_EQ(out_open, 0);
     EXPECT_EQ(dir.read("out.txt"), "ab\r\n\r\ncdef\r\n\r\n");
 }
 
-// write_line with a known length writes what write_line(s) writes for any
-// line read_line can deliver, also where a line fills the buffer up.
-TEST(WriteLine, WithALengthWritesTheSameBytes)
+// Every line read_line can deliver comes out with its LF as CR LF, also where
+// a line meets the end of the write buffer, which it fills in every way over
+// a few thousand lines of every length.
+TEST(WriteLine, EveryLineLengthAcrossTheBuffer)
 {
     std::vector<std::string> lines;
+    std::string want;
     for (int i = 0; i < 3000; ++i) {
         std::string l(i % 254, static_cast<char>('a' + i % 26));
-        if (i % 7 != 3)
+        want += l;
+        if (i % 7 != 3) {
             l += '\n';
+            want += "\r\n";
+        }
         lines.push_back(l);
     }
     lines.push_back("");
     lines.push_back("\n");
+    want += "\r\n";
     TempDir dir;
     int status = -1;
-    write_lines(dir.file("plain.txt"), lines, &status);
-    ASSERT_EQ(status, ST_OK);
-    reset_run_state();
-    str_ncopy(out_name, dir.file("sized.txt").c_str(), NAME_ROOM - 1);
-    str_ncopy(out_path, dir.file("sized.txt").c_str(), NAME_ROOM - 1);
-    open_output();
-    ASSERT_EQ(run_status, ST_OK);
-    for (const auto& l : lines)
-        write_line(l.data(), l.size());
-    close_output();
-    EXPECT_EQ(run_status, ST_OK);
-    EXPECT_GT(dir.read("sized.txt").size(), 2u * 64 * 1024);
-    EXPECT_TRUE(dir.read("sized.txt") == dir.read("plain.txt"));
+    write_lines(dir.file("out.txt"), lines, &status);
+    EXPECT_EQ(status, ST_OK);
+    EXPECT_GT(want.size(), 2u * 64 * 1024);
+    EXPECT_TRUE(dir.read("out.txt") == want);
 }
 
 TEST(WriteLine, BufferedDataThatCannotBeWrittenFailsAtClose)
@@ -299,7 +296,7 @@ TEST(WriteLine, AFullDiskFoundWhileWritingStopsWithStatus5)
     std::string line(200, 'x');
     line += '\n';
     for (int i = 0; i < 2000 && run_status == ST_OK; ++i)
-        write_line(line.c_str());
+        write_line(line.data(), line.size());
     EXPECT_EQ(run_status, ST_WRITE);
     close_output();
     EXPECT_EQ(run_status, ST_WRITE);

@@ -1,4 +1,5 @@
 #include "console.h"
+#include "console_internal.h"
 #include "keydecode.h"
 #include "sigchain.h"
 #include "terminfo.h"
@@ -112,8 +113,6 @@ struct Console {
     struct sigaction before[kHandledCount];   // what it had before
     KeyDecoder decoder;
     bool decoder_ready;
-    int scan_pending = -1; // the scan code that follows a delivered zero byte
-    bool ended;            // console input has ended
     int out_fd = -2;       // where console_write goes; -2 until first asked
 };
 
@@ -221,13 +220,13 @@ int tty_next(void*, int timeout_ms)
     }
 }
 
-int pipe_byte()
+// A byte from a pipe or a file is a keystroke of its own (console_next_key).
+int pipe_key(unsigned char key[2])
 {
     for (;;) {
-        unsigned char b;
-        ssize_t got = read(STDIN_FILENO, &b, 1);
+        ssize_t got = read(STDIN_FILENO, key, 1);
         if (got == 1)
-            return b;
+            return 1;
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && errno == EAGAIN) {
@@ -235,11 +234,11 @@ int pipe_byte()
             poll(&p, 1, -1);
             continue;
         }
-        return -1;
+        return 0;
     }
 }
 
-int tty_byte()
+int tty_key(unsigned char key[2])
 {
     if (!g_console.decoder_ready) {
         key_decoder_init_from_env(&g_console.decoder);
@@ -248,15 +247,10 @@ int tty_byte()
     }
     bool raw = enter_raw();
     KeySource src = {tty_next, nullptr};
-    unsigned char key[2];
     int n = key_decode(&g_console.decoder, &src, key);
     if (raw)
         leave_raw();
-    if (n == 0)
-        return -1;
-    if (n == 2)
-        g_console.scan_pending = key[1];
-    return key[0];
+    return n;
 }
 
 // ---- Writing ----------------------------------------------------------------
@@ -274,35 +268,14 @@ int console_fd()
 
 } // namespace
 
-int console_read_byte()
+int console_next_key(unsigned char key[2])
 {
-    if (g_console.scan_pending >= 0) {
-        int scan = g_console.scan_pending;
-        g_console.scan_pending = -1;
-        return scan;
-    }
-    if (g_console.ended)
-        return -1;
-    int b = isatty(STDIN_FILENO) ? tty_byte() : pipe_byte();
-    if (b < 0)
-        g_console.ended = true;
-    return b;
-}
-
-int console_input_ended()
-{
-    return g_console.ended ? 1 : 0;
+    return isatty(STDIN_FILENO) ? tty_key(key) : pipe_key(key);
 }
 
 int console_is_terminal()
 {
     return isatty(STDIN_FILENO) ? 1 : 0;
-}
-
-void console_interrupt()
-{
-    console_write("^C", 2);
-    raise(SIGINT);
 }
 
 int console_suspend()

@@ -1,10 +1,8 @@
 // The console on Windows: keys from the console's own keyboard events, and
 // the screen through CONOUT$.
 #include "console.h"
+#include "console_internal.h"
 
-#include "winkey.h"
-
-#include <csignal>
 #include <windows.h>
 
 namespace {
@@ -46,62 +44,35 @@ void leave_key_mode()
     SetConsoleCtrlHandler(on_control, FALSE);
 }
 
-// A key held down comes as one event with a repeat count: the keystrokes
-// still owed from it.
-unsigned char g_repeat_key[2];
-int g_repeat_len;
-unsigned g_repeats_left;
-
-// The next keystroke in the PC form into key; 0 when console input ended.
-int console_key(unsigned char key[2])
+// The next keyboard event, and how many times its key repeated.
+bool next_event(void*, WinKeyEvent* ev, unsigned* repeat)
 {
-    if (g_repeats_left > 0) {
-        --g_repeats_left;
-        key[0] = g_repeat_key[0];
-        key[1] = g_repeat_key[1];
-        return g_repeat_len;
-    }
-    bool changed = enter_key_mode();
-    int n = 0;
     for (;;) {
         INPUT_RECORD rec;
         DWORD got = 0;
         if (!ReadConsoleInputA(g_input, &rec, 1, &got) || got == 0)
-            break;
+            return false;
         if (rec.EventType != KEY_EVENT)
             continue;
         const KEY_EVENT_RECORD& k = rec.Event.KeyEvent;
-        WinKeyEvent ev = {k.bKeyDown != FALSE, k.wVirtualKeyCode, k.wVirtualScanCode,
+        *ev = WinKeyEvent{k.bKeyDown != FALSE, k.wVirtualKeyCode, k.wVirtualScanCode,
                           static_cast<unsigned char>(k.uChar.AsciiChar), k.dwControlKeyState};
-        n = winkey_translate(&ev, key);
-        if (n > 0) {
-            if (k.bKeyDown && k.wRepeatCount > 1) {
-                g_repeat_key[0] = key[0];
-                g_repeat_key[1] = key[1];
-                g_repeat_len = n;
-                g_repeats_left = k.wRepeatCount - 1u;
-            }
-            break;
-        }
+        *repeat = k.wRepeatCount;
+        return true;
     }
-    if (changed)
-        leave_key_mode();
-    return n;
 }
+
+KeyEventReader g_events;
 
 // ---- Reading bytes from a file or pipe ------------------------------------
 
-int pipe_byte()
+// A byte from a pipe or a file is a keystroke of its own (console_next_key);
+// 0 at the end of the file, on a closed pipe or a read error.
+int pipe_key(unsigned char key[2])
 {
-    unsigned char b;
     DWORD got = 0;
-    if (ReadFile(g_input, &b, 1, &got, nullptr) && got == 1)
-        return b;
-    return -1; // end of file, a closed pipe or a read error
+    return ReadFile(g_input, key, 1, &got, nullptr) && got == 1 ? 1 : 0;
 }
-
-int g_scan_pending = -1; // the scan code that follows a delivered zero byte
-bool g_ended;
 
 // ---- Writing ----------------------------------------------------------------
 
@@ -119,36 +90,20 @@ HANDLE console_out()
 
 } // namespace
 
-int console_read_byte()
+int console_next_key(unsigned char key[2])
 {
-    if (g_scan_pending >= 0) {
-        int scan = g_scan_pending;
-        g_scan_pending = -1;
-        return scan;
-    }
-    if (g_ended)
-        return -1;
     if (!g_input)
         g_input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode;
-    int b;
-    if (g_input && g_input != INVALID_HANDLE_VALUE && GetConsoleMode(g_input, &mode)) {
-        unsigned char key[2];
-        int n = console_key(key);
-        b = n == 0 ? -1 : key[0];
-        if (n == 2)
-            g_scan_pending = key[1];
-    } else {
-        b = pipe_byte();
-    }
-    if (b < 0)
-        g_ended = true;
-    return b;
-}
-
-int console_input_ended()
-{
-    return g_ended ? 1 : 0;
+    if (!g_input || g_input == INVALID_HANDLE_VALUE || !GetConsoleMode(g_input, &mode))
+        return pipe_key(key);
+    // Keys still owed from a held-down key are given without reading.
+    bool changed = g_events.repeats_left == 0 && enter_key_mode();
+    KeyEventSource src = {next_event, nullptr};
+    int n = key_from_events(&g_events, &src, key);
+    if (changed)
+        leave_key_mode();
+    return n;
 }
 
 int console_is_terminal()
@@ -156,12 +111,6 @@ int console_is_terminal()
     DWORD mode;
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     return in && in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode) ? 1 : 0;
-}
-
-void console_interrupt()
-{
-    console_write("^C", 2);
-    raise(SIGINT);
 }
 
 int console_suspend()
