@@ -372,6 +372,33 @@ TEST(Replace, NamesOfDescriptorsReachTheOpenFile)
     }
 }
 
+// The same name written on the trigger line itself leads outside the
+// current directory: refused by default, and with /P the pipe that standard
+// output is gets the block, with no file created for it.
+TEST(Replace, TriggerNameOfStandardOutputNeedsP)
+{
+    const std::string input = "[ PROJECT FILE: /dev/stdout\n  one\n\ttwo\n]\n";
+    struct Case {
+        const char* option;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"/Y", 3, "", announce("/dev/stdout") + "DELVEX - Outside the current directory: /dev/stdout\r\n"},
+        {"/YP", 0, "one\r\ntwo\r\n", announce("/dev/stdout")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        TempDir dir;
+        dir.write("foo.c", input);
+        RunResult r = run_delvex({"foo", c.option}, dir.path());
+        EXPECT_EQ(r.exit_code, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"foo.c"}));
+    }
+}
+
 // Failures no file system here can be made to give, injected into the run's
 // system calls: each is a write error, and the old file stays unless it was
 // being written in place.
