@@ -3,6 +3,7 @@
 #include "testutil.h"
 
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <windows.h>
 
@@ -150,10 +151,22 @@ RunResult run_program_reading(const std::string& program, const std::vector<std:
     si.hStdOutput = out_w;
     si.hStdError = err_w;
     PROCESS_INFORMATION pi;
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
-                                  cwd.c_str(), &si, &pi);
+    // Under wine a child now and then fails to start while the emulator's
+    // own processes are busy (about one run of the suite in ten): a start
+    // that fails is tried again a few times before the test fails. Only
+    // starting is retried, never what the child then does.
+    BOOL started = FALSE;
+    DWORD start_error = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(static_cast<DWORD>(200 * attempt));
+        std::vector<char> line(cmd.begin(), cmd.end());
+        line.push_back('\0');
+        started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                                 cwd.c_str(), &si, &pi);
+        if (!started)
+            start_error = GetLastError();
+    }
     CloseHandle(in_r);
     if (in_file != INVALID_HANDLE_VALUE)
         CloseHandle(in_file);
@@ -163,7 +176,7 @@ RunResult run_program_reading(const std::string& program, const std::vector<std:
         CloseHandle(in_w);
         CloseHandle(out_r);
         CloseHandle(err_r);
-        throw std::runtime_error("CreateProcess failed: " + cmd);
+        throw std::runtime_error("CreateProcess failed (error " + std::to_string(start_error) + "): " + cmd);
     }
     CloseHandle(pi.hThread);
 
