@@ -97,7 +97,8 @@ void parse_args(int argc, char** argv)
                 parse_dash_option(arg);
             continue;
         }
-        // An argument longer than any path the system opens is cut to that.
+        // An argument longer than any path the system opens is held cut;
+        // as a name it is refused when the input is opened, never read.
         str_upcase(str_ncopy(work, arg, ARG_ROOM - 1));
         // A slash starts options, unless it starts an absolute path such as
         // /home/... (no directory at the root is called like an option).

@@ -25,7 +25,8 @@ enum : std::int16_t {
 // A line holds at most 254 characters and its NUL.
 constexpr int LINE_ROOM = 255;
 // The command line's working copy: one argument, as long as any path the
-// system opens (longer ones are cut to that).
+// system opens. A longer name is held cut, and open_input then refuses it
+// (input_name_fits) rather than open the shorter name.
 constexpr int ARG_ROOM = static_cast<int>(FILENAME_ROOM);
 // Names hold a whole argument, so a long path is never cut into another
 // file's name, and the rules add to it: ".C" to an input name, and a default
